@@ -635,5 +635,36 @@ def build():
     return sheet
 
 
+def check_ground_lines(sheet):
+    """Every walkable tile must show its ground exactly where the player's feet meet it:
+    clear above the collision line and solid below it, column by column (allowing a pixel of
+    anti-aliasing either side). A mismatch stops the build."""
+    alpha = np.asarray(sheet.image)[..., 3].astype(int)
+
+    def cell(n):
+        r, c = divmod(n, COLS)
+        return alpha[r * CELL:(r + 1) * CELL, c * CELL:(c + 1) * CELL]
+
+    lines = {n: surface for n, (surface, _) in SLOPES.items()}
+    for n in (GRASS, GRASS_L, GRASS_R, GRASS_LR, ISLAND_L, ISLAND_M, ISLAND_R, ISLAND_ONE,
+              PLANK_L, PLANK_M, PLANK_R, PLANK_ONE, CLOUD_L, CLOUD_M, CLOUD_R, CLOUD_ONE):
+        lines[n] = lambda x: 0.0 * x
+    # free corners are rounded and ledge ends are rounded off: check their middles only
+    inner = {GRASS_L: range(8, 32), GRASS_R: range(0, 24), GRASS_LR: range(8, 24),
+             ISLAND_L: range(8, 32), ISLAND_R: range(0, 24), ISLAND_ONE: range(8, 24),
+             PLANK_L: range(7, 32), PLANK_R: range(0, 25), PLANK_ONE: range(7, 25),
+             CLOUD_L: range(8, 32), CLOUD_R: range(0, 24), CLOUD_ONE: range(8, 24)}
+    for n, surface in lines.items():
+        a = cell(n)
+        for xm in inner.get(n, range(CELL)):
+            line = float(surface(np.array([xm + 0.5]))[0])
+            above = a[:max(0, int(math.floor(line)) - 1), xm]
+            below = a[max(0, int(math.ceil(line)) + 1):min(CELL, int(math.ceil(line)) + 8), xm]
+            assert (above < 16).all(), ("ground drawn above its line", n, xm)
+            assert (below > 240).all(), ("gap under the ground line", n, xm)
+
+
 if __name__ == "__main__":
-    build().save("gazo/マップ.png")
+    tile_sheet = build()
+    check_ground_lines(tile_sheet)
+    tile_sheet.save("gazo/マップ.png")

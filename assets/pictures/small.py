@@ -1,0 +1,118 @@
+"""Draws data/gazo/小物.png: 16 x 12 cells of 32 x 32.
+
+ 0..9  the digits, at most 15 pixels wide (the score places them 16 pixels apart)
+ 10    the separator of the time m:ss:mmm
+ 11    the distance unit "m", drawn 26 pixels right of the last digit
+ 12    the healing fish of the endless run
+ 13    the "press Z" key cap (title screen, closing screen, the first moment of every effect)
+ 15    the spawner, an invisible object: left fully transparent
+"""
+import os
+import sys
+
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from common import (FONT_BLACK, PALETTE, Figure, Sheet, darker, dilate, ellipse_points,  # noqa: E402
+                    font, heart_points, lighter, smooth_points, star_points)
+
+CELL = 32
+OUT = PALETTE["outline"]
+DIGIT = (255, 250, 232, 255)
+DIGIT_TOP = (255, 255, 255, 255)
+WHITE = (255, 255, 255, 255)
+
+# Digit ink box: 10 x 19 pixels, so with the 2-pixel outline a digit stays within 14 x 23.
+INK_W, INK_H = 10.0, 19.0
+BASELINE = 25.5
+
+
+def lettering(fig, char, width, height, baseline=BASELINE):
+    """One bold character, squeezed to the given ink size if it is wider, centred in the cell."""
+    fnt = font(FONT_BLACK, 40)
+    probe = Image.new("L", (fnt.size * 3, fnt.size * 3), 0)
+    ImageDraw.Draw(probe).text((fnt.size, fnt.size), char, font=fnt, fill=255)
+    x0, y0, x1, y1 = probe.getbbox()
+    w = min(width, height * (x1 - x0) / (y1 - y0))
+    x0 = (CELL - w) / 2
+    return fig.text_mask(char, fnt, (x0, baseline - height, x0 + w, baseline))
+
+
+def sign(fig, mask):
+    """Cream lettering with the dark outline and a soft shadow under it."""
+    shadow = Image.new("L", mask.size, 0)
+    shadow.paste(mask, (0, fig.s(1.5)))
+    fig.fill_mask(dilate(shadow, 2.0 * 4), (58, 40, 52, 110))
+    fig.mask_part(mask, DIGIT, width=2.0)
+
+
+def digit(index):
+    fig = Figure(CELL, CELL)
+    sign(fig, lettering(fig, str(index), INK_W, INK_H))
+    return fig
+
+
+def separator():
+    fig = Figure(CELL, CELL)
+    for y in (12.5, 21.5):
+        fig.part([ellipse_points(16, y, 2.3, 2.3)], DIGIT, width=1.8, shading=None)
+    return fig
+
+
+def metres():
+    fig = Figure(CELL, CELL)
+    sign(fig, lettering(fig, "m", 15.0, 13.0))
+    return fig
+
+
+def fish():
+    """A plump coral fish with a heart on its side: it gives back a life."""
+    fig = Figure(CELL, CELL)
+    body_c = (255, 128, 110, 255)
+    tail = smooth_points([(24.0, 16.0), (29.5, 10.0), (30.0, 13.5), (28.2, 16.2), (30.0, 19.5), (29.0, 23.0)],
+                         steps=5)
+    fig.part([tail], darker(body_c, 0.1), width=1.5, shading=None)
+    fin = smooth_points([(12.0, 9.5), (16.5, 5.0), (21.5, 6.5), (21.0, 10.0)], steps=5)
+    fig.part([fin], darker(body_c, 0.1), width=1.4, shading=None)
+    body = smooth_points([(2.0, 16.5), (6.0, 10.5), (14.0, 7.5), (22.0, 10.0), (26.5, 16.0), (22.0, 22.0),
+                          (14.0, 24.5), (6.0, 22.0)], steps=8)
+    belly = ellipse_points(13.0, 22.5, 10.0, 4.0)
+    fig.part([body], body_c, width=1.6, patches=[([belly], (255, 230, 206, 255))], shading=(1.2, 1.2))
+    # gill line, eye, smile, cheek
+    fig.stroke([(10.5, 12.0), (9.5, 16.0), (10.5, 20.0)], 0.8, darker(body_c, 0.45), smooth=True)
+    fig.blob([ellipse_points(6.6, 14.6, 1.6, 1.9)], OUT)
+    fig.blob([ellipse_points(6.1, 13.9, 0.6, 0.7)], WHITE)
+    fig.stroke([(3.6, 18.4), (5.0, 19.4), (6.8, 19.0)], 0.7, smooth=True)
+    # a little heart on its side: it heals
+    fig.part([heart_points(17.5, 15.8, 7.0)], (255, 246, 250, 255), width=0.9, shading=None)
+    fig.blob([heart_points(17.5, 15.9, 4.6)], PALETTE["red"])
+    fig.part([star_points(26.5, 5.0, 3.4, 1.2, 4)], WHITE, width=0.8, shading=None)
+    return fig
+
+
+def key_cap():
+    """A yellow key cap with a bold Z: press the decide key."""
+    fig = Figure(CELL, CELL)
+    side = darker(PALETTE["yellow"], 0.25)
+    fig.rect(3.5, 4.5, 28.5, 29.5, side, width=1.8, radius=6)
+    fig.rect(5.5, 5.0, 26.5, 24.5, PALETTE["yellow"], outline=None, radius=5)
+    fig.rect(7.5, 6.5, 20.5, 9.5, lighter(PALETTE["yellow"], 0.6), outline=None, radius=1.5)
+    mask = fig.text_mask("Z", font(FONT_BLACK, 40), (10.5, 8.5, 21.5, 21.5))
+    fig.mask_part(mask, OUT, width=0)
+    fig.part([star_points(26.5, 5.5, 3.6, 1.4, 4)], (255, 255, 255, 255), width=0.9, shading=None)
+    return fig
+
+
+def build():
+    sheet = Sheet(16, 12, CELL, CELL)
+    for i in range(10):
+        sheet.put(i, digit(i))
+    sheet.put(10, separator())
+    sheet.put(11, metres())
+    sheet.put(12, fish())
+    sheet.put(13, key_cap())
+    return sheet
+
+
+if __name__ == "__main__":
+    print(build().save("gazo/小物.png"))

@@ -1,0 +1,76 @@
+#include "actors/displays.h"
+
+#include <algorithm>
+
+#include "actors/run_state.h"
+#include "platform/graphics.h"
+#include "shell/assets.h"
+#include "world/camera.h"
+
+namespace {
+
+constexpr int kSeparatorCell = 10;
+constexpr int kUnitCell = 11;
+constexpr int kMaxDistance = 99999;
+constexpr int kLifeGaugeCell = 12;  // cells 12..15 show 0..3 lives
+
+void DrawCell(double x, double y, int cell, double scale) {
+    DrawRotaGraphF(static_cast<float>(x), static_cast<float>(y),
+                   static_cast<double>(static_cast<float>(scale)), 0.0, smallHandles[cell], 1, 0);
+}
+
+}  // namespace
+
+void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
+    const int t = std::clamp(milliseconds, 0, kMaxRunTime);
+    const int minutes = t / 60000;
+    const int seconds = t % 60000 / 1000;
+    const int millis = t % 1000;
+    const int cells[] = {minutes,     kSeparatorCell, seconds / 10,     seconds % 10,
+                         kSeparatorCell, millis / 100, millis / 10 % 10, millis % 10};
+    for (int i = 0; i < 8; ++i) DrawCell(left + 16 + 16 * i, y, cells[i], scale);
+}
+
+void DrawDistanceDigits(double left, double y, int distance, double scale) {
+    int n = std::clamp(distance, 0, kMaxDistance);
+    for (int i = 4; i >= 0; --i) {
+        DrawCell(left + 48 + 16 * i, y, n % 10, scale);
+        n /= 10;
+    }
+    DrawCell(left + 138, y, kUnitCell, scale);
+}
+
+C_life::C_life() {
+    x = 64;
+    y = 32;
+    drawOrder = 40;
+    name = "life";
+}
+
+void C_life::update() {
+    if (lifeCount >= -kLifeGaugeCell && lifeCount <= 3) {
+        graph = enemyHandles[kLifeGaugeCell + lifeCount];
+    }
+}
+
+C_score::C_score() {
+    x = 200;
+    y = 24;
+    drawOrder = 5;
+    updateOrder = 200;
+    name = "score";
+}
+
+// Fixed on the screen, whatever the camera.
+void C_score::update() {
+    x = camX + 150;
+    y = camY + 32;
+}
+
+void C_score::draw() {
+    if (gameMode == kModeEndless) {
+        DrawDistanceDigits(x - camX, y - camY, static_cast<int>(runDistance / 20.0), scale);
+    } else {
+        DrawTimeDigits(x - camX, y - camY, runTime, scale);
+    }
+}

@@ -1,0 +1,176 @@
+#include "actors/effects.h"
+
+#include <memory>
+
+#include "actors/run_state.h"
+#include "platform/audio.h"
+#include "screens/fades.h"
+#include "screens/records.h"
+#include "shell/assets.h"
+#include "shell/input.h"
+#include "stage/map_loader.h"
+#include "stage/stage_table.h"
+#include "world/camera.h"
+#include "world/objlist.h"
+
+namespace {
+
+constexpr int kFirstPictureCell = 13;  // small sheet: every effect's picture before its own
+constexpr int kGameOverPicture = 1;    // big sheet
+constexpr int kRetryMenuCell = 16;     // menu sheet: 16..17
+constexpr int kPauseMenuCell = 12;     // menu sheet: 12..14
+constexpr int kClearBannerCell = 3;    // menu sheet
+constexpr double kGroundSpeed = 3.0;
+
+int DrawOrderOf(int kind) {
+    switch (kind) {
+        case C_hefect::kPauseMenu: return 10;
+        case C_hefect::kGoal: return 50;
+        default: return 20;
+    }
+}
+
+void StopMusic() {
+    if (musicHandle != -1) StopSoundMem(musicHandle);
+}
+
+void FadeTo(int stage) { PushObject(std::make_unique<C_feedout>(stage)); }
+
+}  // namespace
+
+C_hefect::C_hefect(double atX, double atY, int kind) : effectKind(kind) {
+    x = atX;
+    y = atY;
+    drawOrder = DrawOrderOf(kind);
+    name = "hefect";
+    graph = smallHandles[kFirstPictureCell];
+}
+
+void C_hefect::update() {
+    graph = smallHandles[kFirstPictureCell];
+    switch (effectKind) {
+        case kCountdown: countdown(); break;
+        case kGameOver: graph = bigHandles[kGameOverPicture]; break;
+        case kRetryMenu: retryMenu(); break;
+        case kPauseMenu: pauseMenu(); break;
+        case kGoal: goal(); break;
+        case kClearBanner: graph = menuHandles[kClearBannerCell]; break;
+        case kClosing: closing(); break;
+        default: break;
+    }
+}
+
+// "3", "2", "1" for half a second each, then the start sign for a second; gone after three.
+void C_hefect::countdown() {
+    ++effectCount;
+    if (effectCount >= 120) {
+        graph = enemyHandles[11];
+    } else if (effectCount >= 90) {
+        graph = enemyHandles[10];
+    } else if (effectCount >= 60) {
+        graph = enemyHandles[9];
+    } else if (effectCount >= 30) {
+        graph = enemyHandles[8];
+    }
+    if (effectCount >= 180) state = 2;
+}
+
+void C_hefect::retryMenu() {
+    graph = menuHandles[kRetryMenuCell + effectCount];
+    if (effectDone) return;
+    if (ButtonPressed(BUTTON_UP) && effectCount == 1) effectCount = 0;
+    if (ButtonPressed(BUTTON_DOWN) && effectCount == 0) effectCount = 1;
+    if (ButtonPressed(BUTTON_Z)) {
+        StopMusic();
+        FadeTo(effectCount == 0 ? kStageMain : kStageTitle);
+        effectDone = 1;
+    }
+}
+
+// Resume continues the music where the pause stopped it; restart and title fade out over the
+// frozen run.
+void C_hefect::pauseMenu() {
+    graph = menuHandles[kPauseMenuCell + effectCount];
+    if (effectDone) return;
+    if (ButtonPressed(BUTTON_UP) && effectCount > 0) --effectCount;
+    if (ButtonPressed(BUTTON_DOWN) && effectCount < 2) ++effectCount;
+    if (!ButtonPressed(BUTTON_Z)) return;
+    if (effectCount == 0) {
+        if (musicHandle != -1) PlaySoundMem(musicHandle, DX_PLAYTYPE_LOOP, 0);
+        playState = kPlayRunning;
+    } else {
+        FadeTo(effectCount == 1 ? kStageMain : kStageTitle);
+    }
+    effectDone = 1;
+    state = 2;
+}
+
+// The goal comes in with the ground; when it reaches the middle of the screen the run is won.
+void C_hefect::goal() {
+    if (playState == kPlayRunning) {
+        animFirst = animLast = 5;
+        animWait = 10;
+        animMode = kAnimLoop;
+        x -= gameSpeed * kGroundSpeed;
+        if (x < 256) playState = kPlayGoal;
+    }
+    if (playState == kPlayGoal) celebrateGoal();
+    animFrame = animate();
+    if (animFrame >= 0 && animFrame < kEnemyCells) graph = enemyHandles[animFrame];
+}
+
+// Thunder, the banner and the record at once; cheers a moment later; then the retry menu, or
+// the closing screen the first time the longest course is finished.
+void C_hefect::celebrateGoal() {
+    animFirst = 4;
+    animLast = 6;
+    animWait = 3;
+    animMode = kAnimLoop;
+    if (effectCount < 300) ++effectCount;
+    if (effectCount == 1) {
+        PlaySe(seThunder);
+        StopMusic();
+        PushObject(std::make_unique<C_hefect>(256, 128, kClearBanner));
+        if (IsCourseMode() && runTime < bestTime[gameMode]) bestTime[gameMode] = runTime;
+        WriteSaveFile();
+    } else if (effectCount == 20) {
+        PlaySe(seKansei);
+    } else if (effectCount == 180) {
+        if (gameMode == 2 && congUnlocked == 0) {
+            congUnlocked = 1;
+            WriteSaveFile();
+            FadeTo(kStageCong);
+        } else {
+            PushObject(std::make_unique<C_hefect>(256, 192, kRetryMenu));
+        }
+    }
+}
+
+void C_hefect::closing() {
+    if (effectCount < 100) {
+        ++effectCount;
+        if (effectCount == 30) PlaySe(seKansei);
+    }
+    graph = smallHandles[kFirstPictureCell];
+    if (ButtonPressed(BUTTON_Z) && effectDone == 0) {
+        FadeTo(kStageTitle);
+        effectDone = 1;
+    }
+}
+
+C_pdie::C_pdie(double atX, double atY) {
+    x = atX;
+    y = atY;
+    graph = charaHandles[7];
+    drawOrder = 40;
+    name = "pdie";
+    vy = -10.0;
+}
+
+// The body jumps up, drifting left, and falls off the bottom of the screen.
+void C_pdie::update() {
+    x -= 2.0;
+    y += vy;
+    vy += 0.5;
+    if (y > camY + 484 && vy > 0) state = 2;
+}

@@ -1,0 +1,37 @@
+// The events that stage a run: countdown, game over, menus, goal, banner, closing screen;
+// and the falling body of a lost last life.
+#pragma once
+
+#include "world/obj.h"
+
+class C_hefect : public C_chara {
+public:
+    static constexpr int kCountdown = 1;
+    static constexpr int kGameOver = 2;
+    static constexpr int kRetryMenu = 3;
+    static constexpr int kPauseMenu = 4;
+    static constexpr int kGoal = 5;
+    static constexpr int kClearBanner = 6;
+    static constexpr int kClosing = 7;
+
+    C_hefect(double atX, double atY, int kind);
+    void update() override;
+
+    int effectKind;
+    int effectCount = 0;  // frames (countdown, goal, closing) or the menu cursor
+    int effectDone = 0;   // the menu or screen has acted on its decide button
+
+private:
+    void countdown();
+    void retryMenu();
+    void pauseMenu();
+    void goal();
+    void celebrateGoal();
+    void closing();
+};
+
+class C_pdie : public C_chara {
+public:
+    C_pdie(double atX, double atY);
+    void update() override;
+};

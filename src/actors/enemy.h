@@ -1,0 +1,48 @@
+// The things that come from the right, and the spawner that sends them and ends a lost run.
+#pragma once
+
+#include "world/obj.h"
+
+// Hit points and removal, shared by the things and the spawner.
+class C_enemy : public C_chara {
+public:
+    void kill() override;
+    void damage(int amount) override;
+};
+
+class C_mono : public C_enemy {
+public:
+    static constexpr int kLaneChanger = 0;  // switches between the high and the low lane
+    static constexpr int kFlyer = 1;        // faster than the ground, at a fixed height
+    static constexpr int kObstacle = 2;     // stays put on the ground
+    static constexpr int kHealing = 3;      // gives a life back in the endless mode
+
+    C_mono(int kind, double startX, double startY);
+    void update() override;
+
+    int kind;
+    int laneDone = 0;
+    int startLow = 0;
+
+private:
+    void move();
+    void changeLane(double step);
+    void heal();
+};
+
+class C_monoMan : public C_enemy {
+public:
+    C_monoMan(double startX, double startY);
+    void update() override;
+
+    int spawnTimer = 0;
+    int spawnCount = 0;  // spawns since the last special one
+    int specialToggle = 0;
+    int endTimer = 0;  // frames since the run ended, up to 300
+
+private:
+    void spawn();
+    int chooseKind();
+    double chooseLane(int kind) const;
+    void endRun();
+};

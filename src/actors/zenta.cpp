@@ -1,0 +1,250 @@
+#include "actors/zenta.h"
+
+#include <cmath>
+#include <memory>
+
+#include "actors/displays.h"
+#include "actors/effects.h"
+#include "actors/run_state.h"
+#include "actors/you.h"
+#include "platform/audio.h"
+#include "shell/assets.h"
+#include "shell/input.h"
+#include "stage/map_loader.h"
+#include "stage/tilemap.h"
+#include "world/objlist.h"
+
+namespace {
+
+constexpr double kCourseLength[kCourseCount] = {7000, 10000, 12000};
+constexpr double kMaxDistance = 1999980;  // 20 x 99999: the most the distance display shows
+constexpr double kFastRunDistance = 20000;
+constexpr double kGravity = 0.5;
+constexpr double kJumpSpeed = -12.0;
+constexpr double kGoalRunX = 576;  // after the goal the player runs off to the right
+constexpr int kCountdownFrames = 120;
+constexpr int kHitProtectionFrames = 100;
+constexpr int kSlideEnd = 100;  // slideState from here on: cooling down
+
+// Speed steps of 0.1: in the courses every 100 pixels up to 2.0, in the endless mode every
+// 1000 up to 3.0.
+struct SpeedSteps {
+    double cap;
+    double threshold;
+};
+SpeedSteps SpeedStepsOfMode() {
+    return gameMode == kModeEndless ? SpeedSteps{3.0, 1000} : SpeedSteps{2.0, 100};
+}
+
+// Cels of the character sheet.
+constexpr int kCelCountdown = 1;
+constexpr int kCelCaught = 7;
+
+int T(double v) { return static_cast<int>(v); }
+
+void StandingBox(C_obj& o) {
+    o.clearHitBoxes();
+    o.addHitBox(-10, -26, 10, 34);
+}
+
+}  // namespace
+
+C_zenta::C_zenta(double spawnX, double spawnY) {
+    x = spawnX;
+    y = (std::floor(spawnY / 32) + 1) * 32 - 36;  // feet on the bottom edge of the spawn cell
+    dir = 1.0;
+    halfW = 16;
+    halfH = 36;
+    landMargin = 3.0;
+    drawOrder = 40;
+    hp = 128;
+    name = "zenta";
+    StandingBox(*this);
+    angle = 0.0;
+    createCompanions();
+    playState = kPlayCountdown;
+}
+
+void C_zenta::createCompanions() {
+    if (gameMode == kModeEndless) PushObject(std::make_unique<C_life>());
+    PushObject(std::make_unique<C_score>());
+    PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kCountdown));
+    if (gameMode != kModeEndless) PushObject(std::make_unique<C_you>());
+}
+
+// Each block looks at playState as it is when the block begins, so a block that changes it
+// lets the next one run in the same frame.
+void C_zenta::update() {
+    if (playState == kPlayCountdown) countDown();
+    if (playState == kPlayRunning) run();
+    if (playState == kPlayOver || playState == kPlayGoal) finish();
+}
+
+void C_zenta::countDown() {
+    ++countdown;
+    graph = charaHandles[kCelCountdown];
+    if (countdown == 30 || countdown == 60 || countdown == 90) PlaySe(seDo);
+    if (countdown >= kCountdownFrames) {
+        PlaySe(seSo);
+        playState = kPlayRunning;
+    }
+}
+
+void C_zenta::run() {
+    if (runDistance < kFastRunDistance) {
+        setAnimation(2, 4, 5, kAnimPingPong);
+    } else {
+        setAnimation(10, 12, 5, kAnimPingPong);
+    }
+    if (runDistance < kMaxDistance) runDistance += gameSpeed;
+    stepSpeed();
+    if (IsCourseMode()) checkCourse();
+    blink();
+    PushOutOfWalls(*this);
+    fallAndMove();
+    if (GroundCheck(*this)) land();
+    slide();
+    showCel();
+    pause();
+}
+
+void C_zenta::stepSpeed() {
+    const SpeedSteps steps = SpeedStepsOfMode();
+    if (gameSpeed >= steps.cap) return;
+    speedAccum += gameSpeed;
+    if (speedAccum > steps.threshold) {
+        gameSpeed += 0.1;
+        if (gameSpeed >= steps.cap) gameSpeed = steps.cap;
+        speedAccum = 0;
+    }
+}
+
+// Caught by the rival, the goal, and the clock of a course.
+void C_zenta::checkCourse() {
+    if (runDistance <= rivalDistance + 32) playState = kPlayOver;
+    if (goalShown == 0 && runDistance >= kCourseLength[gameMode]) {
+        PushObject(std::make_unique<C_hefect>(576, 280, C_hefect::kGoal));
+        goalShown = 1;
+    }
+    if (runTime < kMaxRunTime) {
+        runTime += 16;
+        if (runTime >= kMaxRunTime) runTime = kMaxRunTime;
+    }
+}
+
+// After a hit the character blinks while it cannot be hurt.
+void C_zenta::blink() {
+    if (damageTimer <= 0) return;
+    if (damageTimer % 3 == 0) alpha = 255 - alpha;
+    --damageTimer;
+    if (damageTimer == 0) alpha = 255;
+}
+
+void C_zenta::fallAndMove() {
+    if (!GroundCheck(*this)) {
+        setAnimation(5, 6, 10, kAnimPingPong);
+        vy += kGravity * gameSpeed;
+    }
+    y += vy * gameSpeed;
+}
+
+// Feet on the ground; a jump starts only on a frame on which the character stands.
+void C_zenta::land() {
+    standSlope = groundSlope;
+    y = groundY - halfH;
+    vy = 0;
+    if (ButtonPressed(BUTTON_UP) && canJump) {
+        standSlope = 0;
+        PlaySe(seJanp);
+        vy = kJumpSpeed;
+    }
+}
+
+// A slide lasts 45 frames at speed 1.0 (fewer when faster) with a low, wide box, then a
+// cool-down of 10 frames (fewer when faster) in which no new slide starts.
+void C_zenta::slide() {
+    if (ButtonPressed(BUTTON_DOWN) && GroundCheck(*this) && slideState == 0) {
+        slideState = 1;
+        canJump = false;
+    }
+    if (slideState == 1) {
+        slideState = 2;
+        PlaySe(seMawa);
+        clearHitBoxes();
+        addHitBox(-24, 16, 24, 32);
+    }
+    if (slideState > 1 && slideState < kSlideEnd) {
+        ++slideState;
+        setAnimation(8, 9, 4, kAnimLoop);
+        if (slideState >= T(45 / gameSpeed)) {
+            StandingBox(*this);
+            canJump = true;
+            slideState = kSlideEnd;
+        }
+    }
+    if (slideState >= kSlideEnd) {
+        ++slideState;
+        if (slideState >= kSlideEnd - T(-10 / gameSpeed)) slideState = 0;
+    }
+}
+
+void C_zenta::pause() {
+    if (!ButtonPressed(BUTTON_C)) return;
+    playState = kPlayPaused;
+    PlaySe(seTomar);
+    if (musicHandle != -1) StopSoundMem(musicHandle);
+    PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kPauseMenu));
+}
+
+// Caught: stand dazed (falling if in the air). Goal: run off to the right.
+void C_zenta::finish() {
+    alpha = 255;
+    if (playState == kPlayOver) {
+        setAnimation(kCelCaught, kCelCaught, 10, kAnimLoop);
+    } else {
+        setAnimation(2, 4, 5, kAnimPingPong);
+        if (x < kGoalRunX) x += 3 * gameSpeed;
+    }
+    fallAndMove();
+    if (GroundCheck(*this)) {
+        standSlope = groundSlope;
+        y = groundY - halfH;
+        vy = 0;
+    }
+    showCel();
+}
+
+void C_zenta::showCel() {
+    animFrame = animate();
+    if (animFrame >= 0 && animFrame < kCharaCells) {
+        graph = dir > 0 ? charaHandles[animFrame] : charaHandlesRev[animFrame];
+    }
+}
+
+void C_zenta::setAnimation(int first, int last, int wait, int mode) {
+    animFirst = first;
+    animLast = last;
+    animWait = wait;
+    animMode = mode;
+}
+
+void C_zenta::damage(int) {
+    PlaySe(seTdamage);
+    damageTimer = kHitProtectionFrames;
+    if (gameMode == kModeEndless) {
+        if (lifeCount > 0) {
+            --lifeCount;
+            if (lifeCount > 0) return;
+        }
+        kill();
+        return;
+    }
+    gameSpeed = 1.0;  // in the courses a hit costs speed: the rival gains
+    speedAccum = 0;
+}
+
+void C_zenta::kill() {
+    playState = kPlayOver;
+    PushObject(std::make_unique<C_pdie>(x, y));
+    state = 2;
+}

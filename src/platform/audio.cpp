@@ -1,0 +1,192 @@
+#include "platform/audio.h"
+
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/system.h"
+
+using platform::State;
+
+namespace {
+
+constexpr int kMixFrequency = 44100;
+
+// One playback buffer. In the window mode it is a mixer channel; in the headless mode its
+// progress is kept by the clock, so a replay knows what is playing without a sound device.
+struct Buffer {
+    enum class Mode { Idle, Playing, Paused } mode = Mode::Idle;
+    int channel = -1;
+    bool loop = false;
+    int startedAt = 0;  // headless: clock at the (virtual) start of the sound
+    int pausedAt = 0;   // headless: position in milliseconds when stopped
+};
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int lengthMs = 0;
+    int volume = 255;
+    std::vector<Buffer> buffers;
+    int next = 0;   // buffer the next play takes
+    int last = -1;  // buffer the previous play took
+};
+
+struct Audio {
+    bool deviceOpen = false;
+    int channelCount = 0;
+    std::vector<std::unique_ptr<Sound>> sounds;  // handle h is sounds[h - 1]
+};
+
+Audio& audio() {
+    static Audio state;
+    return state;
+}
+
+bool RealPlayback() { return audio().deviceOpen && !State().headless; }
+
+Sound* SoundOf(int handle) {
+    auto& sounds = audio().sounds;
+    if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
+    return sounds[static_cast<std::size_t>(handle - 1)].get();
+}
+
+int ChunkLengthMs(const Mix_Chunk* chunk) {
+    int frequency = kMixFrequency;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = 2;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const int bytesPerSecond = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    return bytesPerSecond > 0 ? static_cast<int>(1000.0 * chunk->alen / bytesPerSecond) : 0;
+}
+
+int HeadlessPosition(const Sound& sound, const Buffer& buffer) {
+    const int elapsed = GetNowCount() - buffer.startedAt;
+    if (buffer.loop && sound.lengthMs > 0) return elapsed % sound.lengthMs;
+    return elapsed;
+}
+
+bool IsPlaying(const Sound& sound, const Buffer& buffer) {
+    if (buffer.mode != Buffer::Mode::Playing) return false;
+    if (RealPlayback()) return Mix_Playing(buffer.channel) && !Mix_Paused(buffer.channel);
+    return buffer.loop || GetNowCount() - buffer.startedAt < sound.lengthMs;
+}
+
+int MixVolume(const Sound& sound) { return sound.volume * MIX_MAX_VOLUME / 255; }
+
+void StartFromBeginning(Sound& sound, Buffer& buffer, bool loop) {
+    buffer.mode = Buffer::Mode::Playing;
+    buffer.loop = loop;
+    buffer.startedAt = GetNowCount();
+    if (!RealPlayback() || !sound.chunk) return;
+    Mix_HaltChannel(buffer.channel);
+    Mix_Volume(buffer.channel, MixVolume(sound));
+    Mix_PlayChannel(buffer.channel, sound.chunk, loop ? -1 : 0);
+}
+
+// The stopped previous buffer goes on where it stood, now as the buffer in turn.
+void ContinueFrom(Sound& sound, Buffer& buffer, Buffer& previous) {
+    std::swap(buffer, previous);
+    buffer.mode = Buffer::Mode::Playing;
+    buffer.startedAt = GetNowCount() - buffer.pausedAt;
+    if (!RealPlayback()) return;
+    Mix_Volume(buffer.channel, MixVolume(sound));
+    Mix_Resume(buffer.channel);
+}
+
+void Pause(const Sound& sound, Buffer& buffer) {
+    if (!IsPlaying(sound, buffer)) return;
+    buffer.pausedAt = HeadlessPosition(sound, buffer);
+    buffer.mode = Buffer::Mode::Paused;
+    if (RealPlayback()) Mix_Pause(buffer.channel);
+}
+
+}  // namespace
+
+namespace platform {
+
+void InitAudio() {
+    auto& state = audio();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(kMixFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_Log("no sound: the audio device cannot be opened (%s); the game runs silent",
+                SDL_GetError());
+        state.deviceOpen = false;
+        return;
+    }
+    state.deviceOpen = true;
+    state.channelCount = 0;
+    Mix_AllocateChannels(0);
+}
+
+void EndAudio() {
+    auto& state = audio();
+    if (state.deviceOpen) Mix_HaltChannel(-1);
+    for (auto& sound : state.sounds) {
+        if (sound->chunk) Mix_FreeChunk(sound->chunk);
+    }
+    state.sounds.clear();
+    if (state.deviceOpen) Mix_CloseAudio();
+    state.deviceOpen = false;
+    state.channelCount = 0;
+}
+
+}  // namespace platform
+
+int LoadSoundMemBase(const char* file, int bufferNum, int) {
+    auto& state = audio();
+    auto sound = std::make_unique<Sound>();
+    if (state.deviceOpen) {
+        sound->chunk = Mix_LoadWAV(file);
+        if (!sound->chunk) return -1;
+        sound->lengthMs = ChunkLengthMs(sound->chunk);
+    } else if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
+        SDL_RWclose(probe);  // silent: the file must still exist
+    } else {
+        return -1;
+    }
+    sound->buffers.resize(static_cast<std::size_t>(std::max(bufferNum, 1)));
+    for (Buffer& buffer : sound->buffers) buffer.channel = state.channelCount++;
+    if (state.deviceOpen) Mix_AllocateChannels(state.channelCount);
+    state.sounds.push_back(std::move(sound));
+    return static_cast<int>(state.sounds.size());
+}
+
+int ChangeVolumeSoundMem(int volume, int handle) {
+    Sound* sound = SoundOf(handle);
+    if (!sound) return -1;
+    sound->volume = std::clamp(volume, 0, 255);
+    if (RealPlayback()) {
+        for (const Buffer& buffer : sound->buffers) Mix_Volume(buffer.channel, MixVolume(*sound));
+    }
+    return 0;
+}
+
+int PlaySoundMem(int handle, int playType, int topPositionFlag) {
+    Sound* sound = SoundOf(handle);
+    if (!sound) return -1;
+    auto& buffers = sound->buffers;
+    Buffer& buffer = buffers[static_cast<std::size_t>(sound->next)];
+    if (!topPositionFlag && IsPlaying(*sound, buffer)) return 0;
+    Buffer* previous =
+        sound->last >= 0 ? &buffers[static_cast<std::size_t>(sound->last)] : nullptr;
+    if (!topPositionFlag && previous && previous != &buffer &&
+        previous->mode == Buffer::Mode::Paused) {
+        ContinueFrom(*sound, buffer, *previous);
+    } else {
+        StartFromBeginning(*sound, buffer, playType == DX_PLAYTYPE_LOOP);
+    }
+    sound->last = sound->next;
+    sound->next = (sound->next + 1) % static_cast<int>(buffers.size());
+    if (State().soundListener) State().soundListener(handle);
+    return 0;
+}
+
+int StopSoundMem(int handle) {
+    Sound* sound = SoundOf(handle);
+    if (!sound) return -1;
+    for (Buffer& buffer : sound->buffers) Pause(*sound, buffer);
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "platform/files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "platform/backend.h"
+
+namespace {
+
+struct Files {
+    std::map<int, std::FILE*> open;
+    int nextHandle = 1;
+};
+
+Files& files() {
+    static Files state;
+    return state;
+}
+
+std::FILE* FileOf(int handle) {
+    const auto found = files().open.find(handle);
+    return found == files().open.end() ? nullptr : found->second;
+}
+
+bool SyncToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+// Makes the rename itself durable.
+void SyncFolder(const std::filesystem::path& file) {
+#ifndef _WIN32
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return;
+    fsync(descriptor);
+    close(descriptor);
+#else
+    (void)file;
+#endif
+}
+
+bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                         SyncToDisk(file);
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+namespace platform {
+
+void EndFiles() {
+    for (auto& [handle, file] : files().open) std::fclose(file);
+    files().open.clear();
+}
+
+}  // namespace platform
+
+int FileRead_open(const char* filePath, int) {
+    std::FILE* file = std::fopen(filePath, "rb");
+    if (!file) return 0;
+    const int handle = files().nextHandle++;
+    files().open[handle] = file;
+    return handle;
+}
+
+int FileRead_getc(int fileHandle) {
+    std::FILE* file = FileOf(fileHandle);
+    if (!file) return -1;
+    const int byte = std::fgetc(file);
+    return byte == EOF ? -1 : byte;
+}
+
+int FileRead_close(int fileHandle) {
+    std::FILE* file = FileOf(fileHandle);
+    if (!file) return -1;
+    std::fclose(file);
+    files().open.erase(fileHandle);
+    return 0;
+}
+
+bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes) {
+    const std::string temporary = std::string(path) + ".tmp";
+    std::error_code error;
+    if (!WriteTemporary(temporary, bytes)) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    SyncFolder(path);
+    return true;
+}

@@ -1,0 +1,311 @@
+#include "platform/graphics.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/log.h"
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::State;
+
+namespace {
+
+struct Cell {
+    SDL_Texture* texture;
+    SDL_Rect source;
+};
+
+struct Images {
+    std::vector<SDL_Texture*> textures;
+    std::vector<Cell> cells;  // handle h is cells[h - 1]
+    int blendMode = DX_BLENDMODE_NOBLEND;
+    int blendParam = 0;
+};
+
+Images& images() {
+    static Images state;
+    return state;
+}
+
+const Cell* CellOf(int handle) {
+    const auto& cells = images().cells;
+    if (handle < 1 || handle > static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(handle - 1)];
+}
+
+Uint8 CurrentAlpha() {
+    const auto& state = images();
+    return state.blendMode == DX_BLENDMODE_ALPHA ? static_cast<Uint8>(state.blendParam) : 255;
+}
+
+// The largest whole multiple of the frame that fits the desktop with room for the window frame
+// and panels; at least 1.
+int WindowScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int byWidth = (usable.w - 64) / kScreenWidth;
+    const int byHeight = (usable.h - 96) / kScreenHeight;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
+void SetWindowIcon(SDL_Window* window) {
+    constexpr int kGameIcon = 101;
+    if (State().iconId != kGameIcon) return;
+    if (SDL_Surface* icon = IMG_Load("icon.png")) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void CreateWindowRenderer() {
+    auto& state = State();
+    const int scale = WindowScale();
+    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                    kScreenHeight * scale,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!state.window) {
+        SDL_Log("cannot open the window: %s", SDL_GetError());
+        return;
+    }
+    SetWindowIcon(state.window);
+    state.renderer = SDL_CreateRenderer(
+        state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                              SDL_RENDERER_TARGETTEXTURE);
+    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!state.renderer) {
+        SDL_Log("cannot draw into the window: %s", SDL_GetError());
+        return;
+    }
+    state.frame = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+    if (state.frame) {
+        SDL_SetRenderTarget(state.renderer, state.frame);
+    } else {
+        // No render targets: draw straight into the window, scaled by the renderer.
+        SDL_RenderSetLogicalSize(state.renderer, kScreenWidth, kScreenHeight);
+        SDL_RenderSetIntegerScale(state.renderer, SDL_TRUE);
+    }
+}
+
+void CreateHeadlessRenderer() {
+    auto& state = State();
+    state.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
+}
+
+// Where the frame goes in the window: the largest whole multiple that fits, centred, with
+// black bars; a window smaller than the frame gets the frame shrunk to fit.
+SDL_Rect PresentRect(int outputWidth, int outputHeight) {
+    const int whole = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
+    int width = kScreenWidth * whole;
+    int height = kScreenHeight * whole;
+    if (whole < 1) {
+        const double fit = std::min(static_cast<double>(outputWidth) / kScreenWidth,
+                                    static_cast<double>(outputHeight) / kScreenHeight);
+        width = static_cast<int>(kScreenWidth * fit);
+        height = static_cast<int>(kScreenHeight * fit);
+    }
+    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+void PresentWindow() {
+    auto& state = State();
+    if (state.frame) {
+        SDL_SetRenderTarget(state.renderer, nullptr);
+        SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(state.renderer);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(state.renderer, &width, &height);
+        const SDL_Rect target = PresentRect(width, height);
+        SDL_RenderCopy(state.renderer, state.frame, nullptr, &target);
+    }
+    SDL_RenderPresent(state.renderer);
+    if (state.frame) SDL_SetRenderTarget(state.renderer, state.frame);
+}
+
+SDL_Surface* LoadSheetSurface(const char* file, int xNum, int yNum, int xSize, int ySize) {
+    SDL_Surface* loaded = IMG_Load(file);
+    if (!loaded) return nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (surface && (surface->w < xNum * xSize || surface->h < yNum * ySize)) {
+        SDL_FreeSurface(surface);
+        SDL_SetError("the picture is smaller than its %d x %d cells", xNum, yNum);
+        return nullptr;
+    }
+    return surface;
+}
+
+void MirrorRows(SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              y * surface->pitch);
+        std::reverse(row, row + surface->w);
+    }
+}
+
+int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
+              int* handles, bool mirrored) {
+    std::fill(handles, handles + std::max(allNum, 0), -1);
+    auto& state = State();
+    if (!state.renderer || allNum <= 0 || xNum <= 0 || yNum <= 0 || xSize <= 0 || ySize <= 0 ||
+        allNum > xNum * yNum) {
+        return -1;
+    }
+    SDL_Surface* surface = LoadSheetSurface(file, xNum, yNum, xSize, ySize);
+    if (!surface) return -1;
+    if (mirrored) MirrorRows(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(state.renderer, surface);
+    const int width = surface->w;
+    SDL_FreeSurface(surface);
+    if (!texture) return -1;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    images().textures.push_back(texture);
+    for (int i = 0; i < allNum; ++i) {
+        const int column = i % xNum;
+        const int left = mirrored ? width - (column + 1) * xSize : column * xSize;
+        images().cells.push_back({texture, {left, (i / xNum) * ySize, xSize, ySize}});
+        handles[i] = static_cast<int>(images().cells.size());
+    }
+    return 0;
+}
+
+bool Drawing() { return State().drawing && State().renderer; }
+
+void PrepareTexture(SDL_Texture* texture, int transFlag) {
+    SDL_SetTextureAlphaMod(texture, CurrentAlpha());
+    SDL_SetTextureBlendMode(texture, transFlag ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+}  // namespace
+
+namespace platform {
+
+void InitGraphics() {
+    if (State().headless) {
+        CreateHeadlessRenderer();
+    } else {
+        CreateWindowRenderer();
+    }
+    images().blendMode = DX_BLENDMODE_NOBLEND;
+    images().blendParam = 0;
+}
+
+void EndGraphics() {
+    auto& state = State();
+    for (SDL_Texture* texture : images().textures) SDL_DestroyTexture(texture);
+    images().textures.clear();
+    images().cells.clear();
+    if (state.frame) SDL_DestroyTexture(state.frame);
+    if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    if (state.window) SDL_DestroyWindow(state.window);
+    if (state.surface) SDL_FreeSurface(state.surface);
+    state.frame = nullptr;
+    state.renderer = nullptr;
+    state.window = nullptr;
+    state.surface = nullptr;
+}
+
+}  // namespace platform
+
+int LoadDivGraph(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
+                 int* handleBuf, int) {
+    return LoadSheet(file, allNum, xNum, yNum, xSize, ySize, handleBuf, false);
+}
+
+int LoadReverseDivGraph(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
+                        int* handleBuf, int) {
+    return LoadSheet(file, allNum, xNum, yNum, xSize, ySize, handleBuf, true);
+}
+
+int DrawGraphF(float x, float y, int handle, int transFlag) {
+    const Cell* cell = CellOf(handle);
+    if (!cell) return -1;
+    if (!Drawing()) return 0;
+    PrepareTexture(cell->texture, transFlag);
+    const SDL_FRect target{x, y, static_cast<float>(cell->source.w),
+                           static_cast<float>(cell->source.h)};
+    return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
+}
+
+int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, int transFlag,
+                   int turnFlag) {
+    const Cell* cell = CellOf(handle);
+    if (!cell) return -1;
+    if (!Drawing()) return 0;
+    PrepareTexture(cell->texture, transFlag);
+    const float width = static_cast<float>(cell->source.w * exRate);
+    const float height = static_cast<float>(cell->source.h * exRate);
+    const SDL_FRect target{x - width / 2, y - height / 2, width, height};
+    if (angle == 0.0 && !turnFlag) {
+        return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
+    }
+    const double degrees = angle * 180.0 / M_PI;
+    return SDL_RenderCopyExF(State().renderer, cell->texture, &cell->source, &target, degrees,
+                             nullptr, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+int SetDrawBlendMode(int blendMode, int param) {
+    images().blendMode = blendMode;
+    images().blendParam = std::clamp(param, 0, 255);
+    return 0;
+}
+
+unsigned GetColor(int red, int green, int blue) {
+    return (static_cast<unsigned>(std::clamp(red, 0, 255)) << 16) |
+           (static_cast<unsigned>(std::clamp(green, 0, 255)) << 8) |
+           static_cast<unsigned>(std::clamp(blue, 0, 255));
+}
+
+int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag) {
+    if (!Drawing()) return 0;
+    SDL_Renderer* renderer = State().renderer;
+    SDL_SetRenderDrawBlendMode(renderer, images().blendMode == DX_BLENDMODE_ALPHA
+                                             ? SDL_BLENDMODE_BLEND
+                                             : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, (color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff,
+                           CurrentAlpha());
+    const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
+    return fillFlag ? SDL_RenderFillRect(renderer, &box) : SDL_RenderDrawRect(renderer, &box);
+}
+
+int ClearDrawScreen(const void*) {
+    auto& state = State();
+    if (!state.renderer) return -1;
+    if (!state.drawing) return 0;
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    return SDL_RenderClear(state.renderer) == 0 ? 0 : -1;
+}
+
+int ScreenFlip() {
+    auto& state = State();
+    if (!state.renderer) return -1;
+    if (!state.drawing) return 0;
+    platform::DrawLogOverlay();
+    if (state.headless) {
+        SDL_RenderFlush(state.renderer);  // the picture must be complete for readers
+        return 0;
+    }
+    PresentWindow();
+    return 0;
+}
+
+std::uint32_t HeadlessPixel(int x, int y) {
+    const SDL_Surface* surface = State().surface;
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+bool HeadlessSavePng(const std::string& path) {
+    return State().surface && IMG_SavePNG(State().surface, path.c_str()) == 0;
+}

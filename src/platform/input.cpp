@@ -1,0 +1,94 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/backend.h"
+
+using platform::State;
+
+const char* const kPadButtonNames[kPadButtonCount] = {
+    "START", "Y", "B", "A", "X", "LEFTSHOULDER", "RIGHTSHOULDER", "BACK",
+    "LEFTSTICK", "RIGHTSTICK", "GUIDE", "MISC1"};
+
+namespace {
+
+// The pad's buttons in slot order 4, 5, ...: with the default button map, A decides,
+// B goes back and START pauses.
+constexpr SDL_GameControllerButton kPadButtons[kPadButtonCount] = {
+    SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_B,            SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_X,            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_GUIDE,        SDL_CONTROLLER_BUTTON_MISC1};
+
+// A stick counts as a direction once it is pushed past about 40 % of its travel.
+constexpr int kStickDeadZone = 13000;
+
+int PadBits(SDL_GameController* pad) {
+    const auto held = [pad](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(pad, b) != 0;
+    };
+    const int stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const int stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    int bits = 0;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > kStickDeadZone) bits |= 1 << 0;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -kStickDeadZone) bits |= 1 << 1;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > kStickDeadZone) bits |= 1 << 2;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -kStickDeadZone) bits |= 1 << 3;
+    for (int k = 0; k < kPadButtonCount; ++k) {
+        if (held(kPadButtons[k])) bits |= 1 << (4 + k);
+    }
+    return bits;
+}
+
+}  // namespace
+
+namespace platform {
+
+void OpenFirstPad() {
+    auto& state = State();
+    if (state.pad) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        state.pad = SDL_GameControllerOpen(i);
+        if (state.pad) return;
+    }
+}
+
+void ClosePad(SDL_JoystickID removed) {
+    auto& state = State();
+    if (!state.pad) return;
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(state.pad);
+    if (SDL_JoystickInstanceID(joystick) != removed) return;
+    SDL_GameControllerClose(state.pad);
+    state.pad = nullptr;
+    OpenFirstPad();
+}
+
+}  // namespace platform
+
+int GetHitKeyStateAll(char* keyStateBuf) {
+    auto& state = State();
+    if (state.headless) {
+        std::copy(state.headlessKeys.begin(), state.headlessKeys.end(), keyStateBuf);
+        return 0;
+    }
+    std::fill(keyStateBuf, keyStateBuf + 256, 0);
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (!keys[scancode]) continue;
+        const int code = platform::DirectInputCodeFromSdl(static_cast<SDL_Scancode>(scancode));
+        if (code != 0) keyStateBuf[code] = 1;
+    }
+    return 0;
+}
+
+int GetJoypadInputState(int inputType) {
+    auto& state = State();
+    if (inputType != DX_INPUT_PAD1) return 0;
+    if (state.headless) return state.headlessPad;
+    return state.pad ? PadBits(state.pad) : 0;
+}

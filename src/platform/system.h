@@ -1,0 +1,25 @@
+// Window set-up, the message pump, time and random numbers.
+#pragma once
+
+constexpr int DX_SCREEN_BACK = -2;
+
+// Settings taken before DxLib_Init; their results are informational only.
+int ChangeWindowMode(int windowed);
+int SetGraphMode(int width, int height, int colorBits, int refreshRate);
+int SetMainWindowText(const char* utf8Title);
+int SetWindowIconID(int iconId);  // icon 101 is the file "icon.png" in the game's folder
+
+int DxLib_Init();  // 0 on success, -1 when the window (or the headless frame) cannot be made
+int DxLib_End();
+int SetDrawScreen(int screen);  // only DX_SCREEN_BACK is supported
+
+// Pumps window and device events: 0 while running, -1 once the window has been closed.
+int ProcessMessage();
+
+int GetNowCount(int useRdtsc = 0);  // milliseconds since start-up
+void Sleep(int milliseconds);
+
+// 0..max inclusive, from a 32-bit Mersenne Twister: gen() % (max + 1). The window mode seeds it
+// from the clock at start-up; a replay seeds it with SRand.
+int GetRand(int max);
+void SRand(unsigned seed);

@@ -1,0 +1,62 @@
+#include "screens/fades.h"
+
+#include <memory>
+
+#include "platform/graphics.h"
+#include "shell/frame_loop.h"
+#include "stage/stage_table.h"
+#include "world/objlist.h"
+
+namespace {
+
+constexpr int kFadeStep = 5;  // 51 updates from clear to black
+
+// A black box a pixel larger than the screen on every side, over everything.
+void DrawFadeBox(int alpha) {
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, alpha);
+    DrawBox(-1, -1, 513, 385, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+}
+
+}  // namespace
+
+C_feedout::C_feedout(int target) : targetStage(target) {
+    name = "feedout";
+    drawOrder = 0;
+    alpha = 0;
+}
+
+// Once black: switch the stage, then (in the new stage) start the fade-in, and go.
+void C_feedout::update() {
+    if (alpha < 255) {
+        alpha += kFadeStep;
+        return;
+    }
+    if (fadeFrames == 0) {
+        stageNo = targetStage;
+        loopMode = kLoopResetScene;
+    } else if (fadeFrames == 1) {
+        PushObject(std::make_unique<C_feedin>());
+    } else if (fadeFrames >= 3) {
+        state = 2;
+    }
+    ++fadeFrames;
+}
+
+void C_feedout::draw() { DrawFadeBox(alpha); }
+
+C_feedin::C_feedin() {
+    name = "feed";
+    drawOrder = 0;
+    alpha = 255;
+}
+
+void C_feedin::update() {
+    if (alpha <= 0) {
+        state = 2;
+        return;
+    }
+    alpha -= kFadeStep;
+}
+
+void C_feedin::draw() { DrawFadeBox(alpha); }

@@ -1,0 +1,83 @@
+#include "screens/records.h"
+
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+int bestTime[kCourseCount];
+int bestDistance = 0;
+int congUnlocked = 0;
+int hiscoreOpen = 0;
+
+namespace {
+
+constexpr const char* kSaveFile = "datasave.dat";
+
+std::int32_t ReadInt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[offset + i]} << (8 * i);
+    return static_cast<std::int32_t>(value);
+}
+
+void WriteInt(std::uint8_t* out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+SaveRecord RecordInMemory() {
+    SaveRecord record;
+    record.congUnlocked = congUnlocked;
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = bestTime[i];
+    record.bestDistance = bestDistance;
+    return record;
+}
+
+void UseRecord(const SaveRecord& record) {
+    congUnlocked = record.congUnlocked;
+    for (int i = 0; i < kCourseCount; ++i) bestTime[i] = record.bestTime[i];
+    bestDistance = record.bestDistance;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record) {
+    std::array<std::uint8_t, kSaveRecordBytes> bytes{};
+    WriteInt(&bytes[0], record.congUnlocked);
+    for (std::size_t i = 0; i < kCourseCount; ++i) WriteInt(&bytes[4 + 4 * i], record.bestTime[i]);
+    WriteInt(&bytes[16], record.bestDistance);
+    return bytes;
+}
+
+std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kSaveRecordBytes) return std::nullopt;
+    SaveRecord record;
+    record.congUnlocked = ReadInt(bytes, 0);
+    for (std::size_t i = 0; i < kCourseCount; ++i) record.bestTime[i] = ReadInt(bytes, 4 + 4 * i);
+    record.bestDistance = ReadInt(bytes, 16);
+    return record;
+}
+
+void SetDefaultRecords() { UseRecord(SaveRecord{}); }
+
+void ReadSaveFile() {
+    std::FILE* file = std::fopen(kSaveFile, "rb");
+    if (!file) return;
+    std::uint8_t bytes[kSaveRecordBytes];
+    const std::size_t read = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (const auto record = DecodeSaveRecord(std::span(bytes, read))) {
+        UseRecord(*record);
+        return;
+    }
+    static bool reported = false;  // the title reads the file each visit; say it once
+    if (!reported) {
+        printfDx("%s has %zu of its 20 bytes; the records in memory are kept\n", kSaveFile, read);
+        reported = true;
+    }
+}
+
+void WriteSaveFile() {
+    const auto bytes = EncodeSaveRecord(RecordInMemory());
+    if (!WriteFileAtomically(kSaveFile, bytes)) printfDx("ファイル取得に失敗");
+}

@@ -1,0 +1,42 @@
+// The button map: which key and which joypad slot each logical button listens to, and its
+// 64-byte file form (eight slots, then eight scan codes, little-endian int32 each).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+enum Button {
+    BUTTON_LEFT,
+    BUTTON_RIGHT,
+    BUTTON_UP,    // jump; menu up
+    BUTTON_DOWN,  // slide; menu down
+    BUTTON_Z,     // decide
+    BUTTON_X,     // back
+    BUTTON_C,     // pause
+    BUTTON_A,
+    kButtonCount
+};
+
+inline constexpr int kPadSlots = 16;
+inline constexpr int kKeyCodes = 256;
+inline constexpr std::size_t kButtonMapBytes = 64;
+
+struct ButtonMap {
+    std::array<int, kButtonCount> pad;  // joypad slot 0..15 of each button
+    std::array<int, kButtonCount> key;  // DirectInput scan code 0..255 of each button
+    bool operator==(const ButtonMap&) const = default;
+};
+
+ButtonMap DefaultButtonMap();
+
+// Why a file cannot be used, or the map it holds.
+struct ButtonMapParse {
+    std::optional<ButtonMap> map;
+    std::string problem;
+};
+ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes);
+std::array<std::uint8_t, kButtonMapBytes> EncodeButtonMap(const ButtonMap& map);

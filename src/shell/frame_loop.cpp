@@ -1,0 +1,104 @@
+#include "shell/frame_loop.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "actors/run_state.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "screens/backgrounds.h"
+#include "screens/records.h"
+#include "shell/assets.h"
+#include "shell/input.h"
+#include "stage/map_loader.h"
+#include "stage/stage_table.h"
+#include "stage/tilemap.h"
+#include "world/camera.h"
+#include "world/objlist.h"
+
+int loopMode = kLoopStartStage;
+int lastFrameTime = 0;
+
+namespace {
+
+constexpr int kScreenRows = 12;
+
+// The work of the loop mode; false when the mode is not one of the three.
+bool DoLoopMode() {
+    switch (loopMode) {
+        case kLoopStartStage:
+            StartStage();
+            loopMode = kLoopPlay;
+            return true;
+        case kLoopPlay:
+            UpdatePass();
+            DrawPass();
+            RemovalPass();
+            return true;
+        case kLoopResetScene:
+            ResetScene();
+            loopMode = kLoopStartStage;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int FrameWait(int now, int last) {
+    const std::int64_t elapsed = std::int64_t{now} - last;
+    return static_cast<int>(std::clamp<std::int64_t>(kFrameMs - elapsed, 0, kFrameMs));
+}
+
+int GameStart() {
+    ChangeWindowMode(1);
+    SetGraphMode(512, 384, 16, 60);
+    SetMainWindowText("ぽこたんらん！");
+    SetWindowIconID(101);
+    if (DxLib_Init() == -1) return -1;
+    if (SetDrawScreen(DX_SCREEN_BACK) != 0) return -1;
+    loopMode = kLoopStartStage;
+    lastFrameTime = 0;
+    LoadAssets();
+    return 0;
+}
+
+bool RunFrame() {
+    if (ProcessMessage() != 0) return false;
+    if (ClearDrawScreen(nullptr) != 0) return false;
+    UpdateKeyCounters();
+    UpdatePadCounters();
+    if (!DoLoopMode()) return false;
+    if (keyCount[kKeyEscape] != 0) return false;
+    ScreenFlip();
+    const int wait = FrameWait(GetNowCount(0), lastFrameTime);
+    if (wait > 0) Sleep(wait);
+    lastFrameTime = GetNowCount(0);
+    return true;
+}
+
+void GameEnd() { DxLib_End(); }
+
+int GameMain() {
+    if (GameStart() != 0) return -1;
+    while (RunFrame()) {
+    }
+    GameEnd();
+    return 0;
+}
+
+// Resets the camera and the run, puts the scenery back and loads the stage's map.
+void StartStage() {
+    camX = 0.0;
+    camY = static_cast<double>((CurrentStage().height - kScreenRows) * 32);
+    playState = kPlayRunning;
+    gameSpeed = 1.0;
+    runTime = 0;
+    hiscoreOpen = 0;
+    runDistance = 0.0;
+    lifeCount = 3;
+    objList.pushFrontScenery(mapObject);
+    objList.pushFrontScenery(haikeiObject);
+    LoadStageMap();
+}

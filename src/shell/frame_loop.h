@@ -1,0 +1,24 @@
+// The program: start-up, the frame loop with its three modes, and the stage start.
+#pragma once
+
+inline constexpr int kLoopStartStage = 0;
+inline constexpr int kLoopPlay = 1;
+inline constexpr int kLoopResetScene = 2;
+inline constexpr int kFrameMs = 16;
+
+extern int loopMode;
+extern int lastFrameTime;
+
+// The whole program; returns -1 when the window cannot be set up, else 0.
+int GameMain();
+
+// The pieces of GameMain, for callers that drive the frames themselves.
+int GameStart();  // window and assets; 0, or -1 on failure
+bool RunFrame();  // one frame; false once the game has ended
+void GameEnd();
+
+// Milliseconds to sleep so that a frame lasts 16 ms from the end of the previous one; never
+// more than one frame, even when the millisecond counter has wrapped.
+int FrameWait(int now, int last);
+
+void StartStage();

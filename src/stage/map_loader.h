@@ -1,0 +1,20 @@
+// Loading a stage: its map file into the tile map, its objects, its music.
+#pragma once
+
+#include <string>
+
+inline constexpr int kMusicCount = 1;
+extern int musicHandles[kMusicCount];  // entry 0: the running tune
+extern int musicHandle;                // the stage music started last; -1 for none
+
+// Reads "./csv/<stage name>.csv" into the map of the current stage, creates the objects its
+// cells name, and starts the stage's music.
+void LoadStageMap();
+
+// How one cell text of a map file reads: a tile number, or an object name and a tile number.
+struct CellText {
+    int value = -1;
+    bool spawns = false;  // the text names an object
+    std::string name;
+};
+CellText ReadCellText(const std::string& text);

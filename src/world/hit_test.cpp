@@ -1,0 +1,44 @@
+#include "world/hit_test.h"
+
+#include <algorithm>
+
+#include "actors/zenta.h"
+#include "world/objlist.h"
+
+namespace {
+
+struct Rect {
+    double left, right, top, bottom;
+};
+
+// A box in world space; facing left (dir 0 or less) mirrors it about the object's x.
+Rect WorldRect(const C_obj& o, const HitBox& box) {
+    if (o.dir > 0) return {o.x + box.x1, o.x + box.x2, o.y + box.y1, o.y + box.y2};
+    return {o.x - box.x2, o.x - box.x1, o.y + box.y1, o.y + box.y2};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return !(b.right < a.left || b.left > a.right || a.top > b.bottom || a.bottom < b.top);
+}
+
+int BoxCount(const C_obj& o) { return std::clamp(o.hitBoxCount, 0, C_obj::kMaxHitBoxes); }
+
+}  // namespace
+
+bool HitTest(const C_obj& a, const C_obj& b) {
+    for (int i = 0; i < BoxCount(b); ++i) {
+        const Rect rb = WorldRect(b, b.hitBoxes[i]);
+        for (int j = 0; j < BoxCount(a); ++j) {
+            if (Overlap(WorldRect(a, a.hitBoxes[j]), rb)) return true;
+        }
+    }
+    return false;
+}
+
+void ContactPlayer(const C_obj& thing) {
+    for (C_obj* o : objList) {
+        if (o->state != 1 || o->name != "zenta" || !HitTest(*o, thing)) continue;
+        auto* player = dynamic_cast<C_zenta*>(o);
+        if (player && player->damageTimer <= 0) player->damage(1);
+    }
+}
