@@ -51,15 +51,6 @@ def translucent(canvas, shape, *args, **kwargs):
     canvas.image.alpha_composite(layer.image)
 
 
-def fade_layer(layer, alpha):
-    """Multiply a canvas's alpha by `alpha` (0..1) in place: for far, hazy scenery."""
-    a = np.asarray(layer.image).copy()
-    a[..., 3] = np.round(a[..., 3] * alpha).astype(np.uint8)
-    layer.image = Image.fromarray(a, "RGBA")
-    layer.draw = ImageDraw.Draw(layer.image)
-    return layer
-
-
 def cloud(canvas, cx, cy, w, h, fill=PALETTE["white"], outline=OUTLINE, width=2, shade=None):
     """A soft cartoon cloud: a flat-bottomed row of overlapping puffs inside a w x h box."""
     puffs = [(-0.30, 0.10, 0.30), (-0.08, -0.12, 0.36), (0.18, -0.02, 0.32), (0.34, 0.16, 0.22)]

@@ -168,10 +168,16 @@ def slope_strip(tiles):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
     tiles = sheet_cells("マップ.png", 32, 32)
     bgs = sheet_cells("背景.png", 512, 448)
     bigs = sheet_cells("大物.png", 512, 384)
+    maps = [os.path.join(DATA, "csv", n + ".csv") for n in ("title", "main", "cong")]
+    if tiles is None or bgs is None or bigs is None or not all(map(os.path.exists, maps)):
+        # the build makes the maps after the pictures: on a first build there is nothing to
+        # compose yet, and the previews are only for looking at
+        print("preview_world: world sheets or maps not built yet, no previews written")
+        return
+    os.makedirs(OUT, exist_ok=True)
     menus = sheet_cells("選択.png", 256, 128)
     smalls = sheet_cells("小物.png", 32, 32)
     chara = sheet_cells("みけ.png", 96, 96)
