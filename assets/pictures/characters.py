@@ -9,6 +9,8 @@ import math
 import os
 import sys
 
+from PIL import Image
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import (PALETTE, Figure, Sheet, capsule_points, darker, ellipse_points,  # noqa: E402
                     lighter, limb_shapes, mix, rotate_points, smooth_points, star_points,
@@ -253,9 +255,9 @@ def draw_slide(fig, phase):
     belly = ellipse_points(46, 80.6, 9.0, 2.4)
     fig.part([body], FUR, patches=[([back_patch], ORANGE), ([hip_spot], BLACK),
                                    ([belly], lighter(FUR, 0.5))])
-    draw_leg(fig, (33, 77.5), (27, 80.0), (21.0, 81.2 - kick * 0.6), 182, FUR)
+    draw_leg(fig, (33, 77.5), (27, 79.5), (21.0, 80.3 - kick * 0.6), 182, FUR)
     draw_head(fig, 60.5, 71.0, 4.0, face="squint", mouth="open", swept=True, rx=11.6, ry=9.8)
-    draw_arm(fig, (56, 77), (65, 81.0), (73.5 + kick, 81.3), FUR)
+    draw_arm(fig, (56, 77), (65, 80.2), (73.5 + kick, 80.3), FUR)
     speed_lines([67.5, 73.5], 16 - 2 * kick, [9, 6])(fig)
 
 
@@ -297,7 +299,7 @@ AIR = [
 
 CAUGHT = dict(
     body=(47.0, 60.0, -9), head=(46.5, 35.5, -10), face="dizzy", mouth="wavy",
-    far_leg=((41.5, 75.0), (36.5, 81.0), -10), near_leg=((55.0, 74.5), (60.0, 81.0), 10),
+    far_leg=((41.5, 75.0), (36.5, 81.0), -10), near_leg=((55.0, 74.5), (60.0, 80.2), 8),
     far_arm=((40.0, 48.5), (36.5, 43.0)), near_arm=((57.0, 52.0), (61.5, 55.5)),
     tail=[(41.5, 68), (35, 72), (28, 74), (23, 71), (21, 67)],
     front=[dizzy_stars((45.0, 15.5), 12.5, 0.9)])
@@ -308,22 +310,22 @@ def fast(pose, lean, reach, lines):
     p = dict(pose)
     bx, by, bt = pose["body"]
     hx, hy, ht = pose["head"]
-    p["body"] = (bx + 1.0, by + 0.5, bt + lean)
-    p["head"] = (hx + 3.5, hy + 1.5, ht + 6)
+    p["body"] = (bx + 1.5, by + 1.0, bt + lean)
+    p["head"] = (hx + 5.0, hy + 3.0, ht + 8)
     p["face"] = "focus"
     p["mouth"] = "open"
     p["near_leg"] = ((pose["near_leg"][0][0] + reach, pose["near_leg"][0][1]),
                      (pose["near_leg"][1][0] + reach * 1.4, pose["near_leg"][1][1]), pose["near_leg"][2])
     p["tail"] = [(x - 1.5 * i, y + 1.2 * i) for i, (x, y) in enumerate(pose["tail"])]
     p["behind"] = [speed_lines(*lines)]
-    p["front"] = [sweat(hx + 3.5 - 14.0, hy + 1.5 - 7.0)]
+    p["front"] = [sweat(hx + 5.0 - 14.0, hy + 3.0 - 7.0)]
     return p
 
 
 FAST = [
-    fast(RUN[0], 10, 1.0, ([40, 50, 61, 71], 30, [14, 10, 16, 9])),
-    fast(RUN[1], 10, 0.0, ([42, 53, 63, 73], 28, [10, 16, 11, 14])),
-    fast(RUN[2], 10, -1.0, ([39, 49, 60, 70], 30, [16, 9, 14, 12])),
+    fast(RUN[0], 14, 1.0, ([40, 50, 61, 71], 30, [14, 10, 16, 9])),
+    fast(RUN[1], 14, 0.0, ([42, 53, 63, 73], 28, [10, 16, 11, 14])),
+    fast(RUN[2], 14, -1.0, ([39, 49, 60, 70], 30, [16, 9, 14, 12])),
 ]
 
 
@@ -392,10 +394,10 @@ def draw_tanuki(fig, phase):
     for ex, ey in ((hx - 6.8, hy - 7.6), (hx + 5.7, hy - 8.4)):
         fig.blob([ellipse_points(ex, ey + 0.4, 1.6, 1.5)], mix(TANUKI, PINK, 0.5))
     # leaf on the head, a tanuki's trick
-    leaf = smooth_points([(hx - 1.5, hy - 9.0), (hx + 1.5, hy - 14.5), (hx + 0.5, hy - 19.5),
-                          (hx - 3.5, hy - 15.0)])
+    leaf = smooth_points([(hx - 1.5, hy - 9.0), (hx + 1.5, hy - 14.0), (hx + 0.5, hy - 17.5),
+                          (hx - 3.5, hy - 14.0)])
     fig.part([leaf], LEAF, width=1.1, shading=None)
-    fig.stroke([(hx - 1.0, hy - 9.5), (hx - 0.5, hy - 16.5)], 0.5, darker(LEAF, 0.5))
+    fig.stroke([(hx - 1.0, hy - 9.5), (hx - 0.5, hy - 15.0)], 0.5, darker(LEAF, 0.5))
     # eyes: bright and mischievous
     for ex, rx in ((hx - 1.0, 1.5), (hx + 6.6, 1.7)):
         fig.blob([ellipse_points(ex, hy + 0.8, rx + 0.9, 2.9)], (255, 255, 255, 255))
@@ -432,7 +434,11 @@ def player_cell(index):
 def rival_cell(index):
     fig = Figure(CELL, CELL)
     draw_tanuki(fig, index - 16)
-    return fig
+    # drawn one pixel low; lifting the finished picture puts the paws on row 56
+    picture = fig.final()
+    lifted = Image.new("RGBA", picture.size, (0, 0, 0, 0))
+    lifted.paste(picture.crop((0, 1, CELL, CELL)), (0, 0))
+    return lifted
 
 
 def build():

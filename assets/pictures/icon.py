@@ -1,12 +1,10 @@
 """Draws data/icon.png: the 128 x 128 window and desktop icon, Mike's face.
 
-The face is the same drawing as the sprite's head, enlarged four times, so the icon and the
+The face is the same drawing as the sprite's head, enlarged a little under four times, so the icon and the
 player always match.
 """
 import os
 import sys
-
-from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import DATA, SUPER, Figure  # noqa: E402

@@ -148,9 +148,10 @@ def poses_strip(sheets, with_boxes):
 
 def main():
     sheets = {name: load(name) for name in SHEETS}
-    for name in ("chara", "enemy", "small", "menu"):
-        if sheets[name] is None:
-            sys.exit(f"missing data/gazo/{SHEETS[name][0]}: run assets/build first")
+    missing = [SHEETS[name][0] for name in ("chara", "enemy", "small", "menu") if sheets[name] is None]
+    if missing:   # the build runs this before every sheet exists; nothing to show yet
+        print("preview skipped, not built yet:", ", ".join(missing))
+        return
 
     save(play_scene(sheets), "play")
     save(play_scene(sheets, with_boxes=True), "play_boxes")

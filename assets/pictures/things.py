@@ -7,14 +7,17 @@ Things travel left towards the player, so they face LEFT. Each body fills its co
   1 the diving crow      x 38..72, y 24..64 (head); x 51..76, y 64..96; x 58..84, y 96..120
   2 the hedgehog         x 40..65, y 44..84, sitting on the ground line at row 59
 """
+import math
 import os
 import random
 import sys
 
+from PIL import Image, ImageChops
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (FONT_BLACK, PALETTE, Figure, Sheet, capsule_points, darker,  # noqa: E402
-                    ellipse_points, font, heart_points, lighter, limb_shapes, mix,
-                    rotate_points, smooth_points, star_points, tube_points)
+from common import (FONT_BLACK, PALETTE, SUPER, Figure, Sheet, capsule_points, darker,  # noqa: E402
+                    dilate, ellipse_points, font, heart_points, lighter, limb_shapes, mix,
+                    smooth_points, star_points)
 
 CELL = 128
 OUT = PALETTE["outline"]
@@ -107,14 +110,13 @@ def hedgehog(fig):
     pts = []
     n = 15
     for i in range(n + 1):
-        t = 3.14159 * (0.02 + 0.96 * i / n)
-        import math
+        t = math.pi * (0.02 + 0.96 * i / n)
         ox, oy = 53.5 - 15.5 * math.cos(t), ground + 1.0 - 17.5 * math.sin(t)
         ix, iy = 53.5 - 11.0 * math.cos(t + 0.1), ground + 1.0 - 12.5 * math.sin(t + 0.1)
         pts.append((ox, oy))
         if i < n:
             pts.append((ix, iy))
-    pts = [(ground_x, min(y, ground + 2.0)) for ground_x, y in pts]
+    pts = [(x, min(y, ground + 2.0)) for x, y in pts]
     dome = pts + [(69.0, ground + 2.5), (42.0, ground + 2.5)]
     fig.part([dome], QUILLS, width=1.5, shading=(1.5, 1.5),
              patches=[([ellipse_points(56.0, ground - 3.5, 9.0, 6.5)], QUILL_TIPS)])
@@ -165,11 +167,11 @@ def goal(fig, frame):
     for px, side in ((14.0, 1), (114.0, -1)):
         for k, (dx, dy) in enumerate(((-6.5, 13.0), (6.5, 12.0), (0.0, 6.5))):
             bx = px + dx
-            by = dy + (bob if k % 2 == 0 else -bob) * 0.8
+            by = dy + 1.5 + (bob if k % 2 == 0 else -bob) * 0.8
             fig.stroke([(px, 24), (bx, by + 4.5)], 0.6)
         for k, (dx, dy) in enumerate(((-6.5, 13.0), (6.5, 12.0), (0.0, 6.5))):
             bx = px + dx
-            by = dy + (bob if k % 2 == 0 else -bob) * 0.8
+            by = dy + 1.5 + (bob if k % 2 == 0 else -bob) * 0.8
             colour = BALLOONS[(k + (0 if side > 0 else 2)) % len(BALLOONS)]
             fig.part([ellipse_points(bx, by, 5.0, 5.8)], colour, width=1.3, shading=(1.2, 1.2))
             fig.blob([ellipse_points(bx - 1.7, by - 2.2, 1.3, 1.8, 20)], (255, 255, 255, 190))
@@ -201,7 +203,7 @@ def goal(fig, frame):
     else:
         for i in range(18):
             x = rng.uniform(22, 106)
-            y = rng.uniform(2, 66) if i % 4 else rng.uniform(46, 66)
+            y = rng.uniform(7, 66) if i % 4 else rng.uniform(46, 66)
             if 18 < y < 47 and 8 < x < 120:
                 y = 48 + (y - 18) * 0.6
             colour = BALLOONS[i % len(BALLOONS)]
@@ -218,32 +220,26 @@ COUNT_COLOURS = {"3": PALETTE["red"], "2": PALETTE["orange"], "1": PALETTE["yell
 
 
 def big_sign(fig, text, colour, box, burst=False):
+    """Chunky lettering: a coloured face inside a white rim, the dark outline and a drop shadow."""
     if burst:
-        rays = star_points(64, 64, 60, 38, 12, -90)
-        fig.part([rays], (255, 244, 170, 255), width=2.0, shading=None)
-        fig.part([star_points(64, 64, 50, 42, 12, -75)], (255, 226, 110, 255), width=0, shading=None)
+        fig.part([star_points(64, 64, 60, 41, 12, -90)], (255, 244, 170, 255), width=2.0, shading=None)
+        fig.blob([star_points(64, 64, 52, 44, 12, -75)], (255, 226, 110, 255))
     glyphs = fig.text_mask(text, font(FONT_BLACK, 120), box, keep_ratio=True)
-    shadow = glyphs.point(lambda v: v)
-    from PIL import Image as _Image
-    shifted = _Image.new("L", shadow.size, 0)
-    shifted.paste(shadow, (fig.s(3), fig.s(4)))
-    from common import dilate
-    fig.fill_mask(dilate(shifted, 4.5 * 4), (58, 40, 52, 90))
+    shadow = Image.new("L", glyphs.size, 0)
+    shadow.paste(glyphs, (fig.s(3), fig.s(4)))
+    fig.fill_mask(dilate(shadow, 4.5 * SUPER), (58, 40, 52, 90))
     fig.mask_part(glyphs, WHITE, width=4.5)
-    # colour body inset from a white rim, with a lighter top half
-    inner = _erode(glyphs, 2.2 * 4)
-    fig.fill_mask(inner, colour)
-    top = _Image.new("L", inner.size, 0)
-    bbox = inner.getbbox()
+    face = erode(glyphs, 2.2 * SUPER)
+    fig.fill_mask(face, colour)
+    # the upper part a shade lighter, like light on a rounded surface
+    bbox = face.getbbox()
     if bbox:
-        top.paste(255, (0, 0, inner.width, bbox[1] + (bbox[3] - bbox[1]) * 2 // 5))
-    from PIL import ImageChops
-    fig.fill_mask(ImageChops.multiply(inner, top), (255, 255, 255, 70))
+        upper = Image.new("L", face.size, 0)
+        upper.paste(255, (0, 0, face.width, bbox[1] + (bbox[3] - bbox[1]) * 2 // 5))
+        fig.fill_mask(ImageChops.multiply(face, upper), (255, 255, 255, 70))
 
 
-def _erode(mask, radius):
-    from PIL import ImageChops
-    from common import dilate
+def erode(mask, radius):
     return ImageChops.invert(dilate(ImageChops.invert(mask), radius))
 
 
@@ -252,7 +248,7 @@ def _erode(mask, radius):
 
 def life_gauge(fig, lives):
     for i in range(3):
-        cx, cy = 22 + i * 29, 56
+        cx, cy = 22 + i * 29, 55
         heart = heart_points(cx, cy, 26)
         if i < lives:
             fig.part([heart], PALETTE["red"], width=2.0, shading=(1.8, 1.8))
@@ -277,7 +273,7 @@ def build():
         big_sign(fig, text, COUNT_COLOURS[text], (24, 12, 104, 116))
         sheet.put(8 + k, fig)
     fig = Figure(CELL, CELL)
-    big_sign(fig, "GO!", PALETTE["green"], (8, 30, 120, 98), burst=True)
+    big_sign(fig, "GO!", PALETTE["green"], (9, 26, 116, 102), burst=True)
     sheet.put(11, fig)
     for lives in range(4):
         fig = Figure(CELL, CELL)
