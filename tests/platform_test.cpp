@@ -1,0 +1,272 @@
+// The platform layer in its headless mode: sheets, drawing, blending, sounds, the log, files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/keycodes.h"
+#include "platform/log.h"
+#include "platform/system.h"
+#include "shell/assets.h"
+#include "support/game_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kGrid = std::string(POKOTAN_FIXTURES) + "/grid.png";
+
+std::uint32_t CellColour(int i) { return 0xff000000u | (10u + 30u * i) << 16 | 100u << 8 | 200u; }
+constexpr std::uint32_t kWhite = 0xffffffff;
+constexpr std::uint32_t kBlack = 0xff000000;
+
+class PlatformTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ClearDrawScreen();
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    }
+    static void Show() { ScreenFlip(); }
+};
+
+TEST_F(PlatformTest, SheetLoadsOneHandlePerCell) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    for (int i = 0; i < 8; ++i) {
+        ClearDrawScreen();
+        DrawGraphF(100, 50, handles[i], 1);
+        Show();
+        EXPECT_EQ(HeadlessPixel(100, 50), kWhite) << "marker of cell " << i;
+        EXPECT_EQ(HeadlessPixel(103, 53), CellColour(i)) << "cell " << i;
+        EXPECT_EQ(HeadlessPixel(103, 57), kBlack) << "transparent row of cell " << i;
+        EXPECT_EQ(HeadlessPixel(108, 53), kBlack) << "nothing beyond the cell";
+    }
+}
+
+TEST_F(PlatformTest, MirroredSheetKeepsTheOrderAndMirrorsEachCell) {
+    int handles[8];
+    ASSERT_EQ(LoadReverseDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    DrawGraphF(100, 50, handles[5], 1);
+    Show();
+    EXPECT_EQ(HeadlessPixel(107, 50), kWhite);  // the marker moved to the top-right
+    EXPECT_EQ(HeadlessPixel(100, 50), CellColour(5));
+}
+
+TEST_F(PlatformTest, RotaGraphIsCentredAndScaled) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    DrawRotaGraphF(200, 100, 2.0, 0.0, handles[2], 1, 0);
+    Show();
+    EXPECT_EQ(HeadlessPixel(192, 92), kWhite);  // 16 x 16, top-left at (192, 92)
+    EXPECT_EQ(HeadlessPixel(193, 93), kWhite);
+    EXPECT_EQ(HeadlessPixel(207, 100), CellColour(2));
+    EXPECT_EQ(HeadlessPixel(208, 100), kBlack);
+}
+
+TEST_F(PlatformTest, HalfTurnPutsTheMarkerBottomRight) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    DrawRotaGraphF(200, 100, 1.0, 3.14159265358979, handles[0], 1, 0);
+    Show();
+    EXPECT_EQ(HeadlessPixel(203, 103), kWhite);
+    EXPECT_EQ(HeadlessPixel(197, 96), kBlack);  // the transparent row is now on top
+}
+
+TEST_F(PlatformTest, AlphaBlendsAndZeroDrawsNothing) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 0);
+    DrawGraphF(10, 10, handles[1], 1);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
+    DrawGraphF(30, 10, handles[1], 1);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 999);  // clamped to opaque
+    DrawGraphF(50, 10, handles[1], 1);
+    Show();
+    EXPECT_EQ(HeadlessPixel(13, 13), kBlack);
+    const std::uint32_t half = HeadlessPixel(33, 13);
+    EXPECT_NEAR(static_cast<int>(half & 0xff), 100, 2);  // 200 at about half strength
+    EXPECT_EQ(HeadlessPixel(53, 13), CellColour(1));
+}
+
+TEST_F(PlatformTest, SpriteDrawResetsTheBlendModeEvenAtAlphaZero) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    C_chara sprite;
+    sprite.graph = handles[3];
+    sprite.alpha = 0;
+    sprite.x = 20;
+    sprite.y = 20;
+    sprite.draw();
+    DrawGraphF(100, 100, handles[3], 1);
+    Show();
+    EXPECT_EQ(HeadlessPixel(20, 20), kBlack);
+    EXPECT_EQ(HeadlessPixel(103, 103), CellColour(3));
+}
+
+TEST_F(PlatformTest, InvalidHandlesDrawNothing) {
+    for (const int handle : {0, -1, 1 << 20}) {
+        EXPECT_EQ(DrawGraphF(0, 0, handle, 1), -1);
+        EXPECT_EQ(DrawRotaGraphF(50, 50, 1.0, 0.0, handle, 1, 0), -1);
+    }
+    Show();
+    for (int x = 0; x < 100; x += 7) EXPECT_EQ(HeadlessPixel(x, x / 2), kBlack);
+}
+
+TEST_F(PlatformTest, FailedLoadGivesInvalidHandles) {
+    int handles[4] = {1, 2, 3, 4};
+    EXPECT_EQ(LoadDivGraph("no-such-file.png", 4, 2, 2, 8, 8, handles), -1);
+    for (const int handle : handles) EXPECT_EQ(handle, -1);
+    // A picture smaller than its grid is refused rather than cut short.
+    EXPECT_EQ(LoadDivGraph(kGrid.c_str(), 4, 2, 2, 32, 32, handles), -1);
+}
+
+TEST_F(PlatformTest, FadeBoxDarkensEverythingBehindIt) {
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    DrawGraphF(0, 0, handles[7], 1);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 255);
+    DrawBox(-1, -1, 513, 385, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    Show();
+    EXPECT_EQ(HeadlessPixel(3, 3), kBlack);
+    EXPECT_EQ(HeadlessPixel(511, 383), kBlack);
+}
+
+TEST_F(PlatformTest, LogIsDrawnOverTheFrameAndCopiedToListeners) {
+    printfDx("read errer\n");
+    Show();
+    EXPECT_EQ(logs, std::vector<std::string>{"read errer\n"});
+    bool lit = false;
+    for (int y = 0; y < 16 && !lit; ++y) {
+        for (int x = 0; x < 80 && !lit; ++x) lit = HeadlessPixel(x, y) == kWhite;
+    }
+    EXPECT_TRUE(lit);
+}
+
+// What a line of log text looks like on screen, as a string of lit pixels.
+std::string Rendered(const char* text) {
+    clsDx();
+    ClearDrawScreen();
+    printfDx("%s", text);
+    ScreenFlip();
+    std::string pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 40; ++x) pixels += HeadlessPixel(x, y) == kWhite ? '#' : '.';
+    }
+    return pixels;
+}
+
+TEST_F(PlatformTest, LogHasGlyphsForTheGamesJapaneseMessages) {
+    const std::string unknown = Rendered("?");
+    for (const char* character : {"フ", "ァ", "イ", "ル", "取", "得", "に", "失", "敗", "雷"}) {
+        EXPECT_NE(Rendered(character), unknown) << character;
+    }
+    clsDx();
+}
+
+TEST_F(PlatformTest, SoundOverlapsItselfOnThreeBuffers) {
+    ASSERT_GT(seJanp, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(PlaySoundMem(seJanp, DX_PLAYTYPE_BACK, 1), 0);
+    EXPECT_EQ(sounds.size(), 3u);
+    // Not from the start: nothing happens while the buffer in turn still plays...
+    PlaySoundMem(seJanp, DX_PLAYTYPE_BACK, 0);
+    EXPECT_EQ(sounds.size(), 3u);
+    // ...and once the sound is over it plays again.
+    HeadlessAdvanceClock(2000);
+    PlaySoundMem(seJanp, DX_PLAYTYPE_BACK, 0);
+    EXPECT_EQ(sounds.size(), 4u);
+}
+
+TEST_F(PlatformTest, StoppedMusicGoesOnFromTheNextBuffer) {
+    const int music = SoundFiles().back().handle[0];
+    PlaySoundMem(music, DX_PLAYTYPE_LOOP, 1);
+    HeadlessAdvanceClock(500);
+    StopSoundMem(music);
+    // The buffer in turn is free, so the stopped one continues there.
+    EXPECT_EQ(PlaySoundMem(music, DX_PLAYTYPE_LOOP, 0), 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"piano", "piano"}));
+    StopSoundMem(music);
+}
+
+TEST_F(PlatformTest, SoundCallsOnInvalidHandlesDoNothing) {
+    EXPECT_EQ(PlaySoundMem(-1, DX_PLAYTYPE_BACK, 1), -1);
+    EXPECT_EQ(ChangeVolumeSoundMem(200, 0), -1);
+    EXPECT_EQ(StopSoundMem(12345), -1);
+    EXPECT_EQ(LoadSoundMemBase("no-such-sound.wav", 3), -1);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST(Random, IsTheMersenneTwisterModuloTheRange) {
+    SRand(42);
+    std::mt19937 reference(42);
+    for (const int max : {0, 1, 5, 99, 2147483647}) {
+        const std::uint64_t expected = reference() % (static_cast<std::uint64_t>(max) + 1);
+        EXPECT_EQ(GetRand(max), static_cast<int>(expected));
+    }
+}
+
+TEST(Keys, NamesAndScanCodesMatch) {
+    EXPECT_EQ(KeyCodeFromName("Z"), 44);
+    EXPECT_EQ(KeyCodeFromName("up"), 200);
+    EXPECT_EQ(KeyCodeFromName("ESCAPE"), 1);
+    EXPECT_EQ(KeyCodeFromName("NoSuchKey"), -1);
+    for (const KeyName& key : KeyNames()) {
+        EXPECT_EQ(KeyCodeFromName(key.name), key.code) << key.name;
+        EXPECT_STREQ(KeyNameFromCode(key.code), key.name);
+    }
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pokotan-files-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string read(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    fs::path folder;
+};
+
+TEST_F(FilesTest, ReadsEveryByteThenMinusOne) {
+    std::ofstream(folder / "f", std::ios::binary) << std::string("a\xff\n", 3);
+    const int file = FileRead_open((folder / "f").c_str(), 0);
+    ASSERT_NE(file, 0);
+    EXPECT_EQ(FileRead_getc(file), 'a');
+    EXPECT_EQ(FileRead_getc(file), 0xff);
+    EXPECT_EQ(FileRead_getc(file), '\n');
+    EXPECT_EQ(FileRead_getc(file), -1);
+    EXPECT_EQ(FileRead_close(file), 0);
+    EXPECT_EQ(FileRead_getc(file), -1);  // closed
+    EXPECT_EQ(FileRead_open((folder / "missing").c_str(), 0), 0);
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesTheWholeFile) {
+    const fs::path path = folder / "record";
+    std::ofstream(path) << "old contents that are longer";
+    const std::uint8_t bytes[] = {1, 2, 3};
+    ASSERT_TRUE(WriteFileAtomically(path.c_str(), bytes));
+    EXPECT_EQ(read(path), std::string("\x01\x02\x03", 3));
+    EXPECT_FALSE(fs::exists(folder / "record.tmp"));
+}
+
+TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile) {
+    const fs::path path = folder / "record";
+    std::ofstream(path) << "old";
+    fs::create_directory(folder / "record.tmp");  // the temporary file cannot be made
+    const std::uint8_t bytes[] = {1, 2, 3};
+    EXPECT_FALSE(WriteFileAtomically(path.c_str(), bytes));
+    EXPECT_EQ(read(path), "old");
+    EXPECT_FALSE(WriteFileAtomically((folder / "no-folder" / "x").c_str(), bytes));
+}
+
+}  // namespace

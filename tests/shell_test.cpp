@@ -1,0 +1,180 @@
+// Input counters, the button map file and the frame pacing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "shell/button_map.h"
+#include "shell/frame_loop.h"
+#include "shell/input.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kZKey = 44;
+constexpr int kZSlot = 7;  // default pad slot of BUTTON_Z
+constexpr int kXKey = 45;
+
+struct Held {
+    bool key;
+    bool pad;
+};
+
+struct MergeCase {
+    const char* what;
+    std::vector<Held> frames;
+    std::vector<int> counts;  // BUTTON_Z's slot counter after each frame
+};
+
+class InputMergeTest : public GameTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(InputMergeTest, CountsConsecutiveFrames) {
+    const MergeCase& c = GetParam();
+    std::vector<int> counts;
+    for (const Held& held : c.frames) {
+        std::array<std::uint8_t, 256> keys{};
+        keys[kZKey] = held.key;
+        HeadlessSetKeyboard(keys);
+        HeadlessSetJoypad(held.pad ? 1 << kZSlot : 0);
+        UpdateKeyCounters();
+        UpdatePadCounters();
+        counts.push_back(padCount[kZSlot]);
+    }
+    EXPECT_EQ(counts, c.counts) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, InputMergeTest,
+    ::testing::Values(
+        MergeCase{"a key held, then released",
+                  {{true, false}, {true, false}, {true, false}, {false, false}},
+                  {1, 2, 3, 0}},
+        MergeCase{"key and pad down together give one press", {{true, true}, {true, true}}, {1, 2}},
+        MergeCase{"pad held, then the key too: no second press",
+                  {{false, true}, {false, true}, {true, true}, {true, true}},
+                  {1, 2, 3, 4}},
+        MergeCase{"key held, pad joins, key released: no break",
+                  {{true, false}, {true, false}, {true, true}, {false, true}},
+                  {1, 2, 3, 4}},
+        MergeCase{"pad released while the key stays: the key's own count",
+                  {{false, true}, {false, true}, {true, true}, {true, false}},
+                  {1, 2, 3, 2}},
+        MergeCase{"pad released in the frame the key goes down: a fresh press",
+                  {{false, true}, {false, true}, {true, false}},
+                  {1, 2, 1}}));
+
+TEST_F(GameTest, TwoButtonsOnOneSlotTakeTheLargerKeyCount) {
+    buttonPad[BUTTON_X] = kZSlot;
+    std::array<std::uint8_t, 256> keys{};
+    std::vector<int> counts;
+    for (int frame = 0; frame < 4; ++frame) {
+        keys[kZKey] = frame < 2;   // Z for two frames
+        keys[kXKey] = frame >= 1;  // X from the second frame
+        HeadlessSetKeyboard(keys);
+        UpdateKeyCounters();
+        UpdatePadCounters();
+        counts.push_back(padCount[kZSlot]);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 2, 3}));
+}
+
+TEST_F(GameTest, CheckPadRefusesSlotsOutsideTheSixteen) {
+    padCount[3] = 1;
+    EXPECT_EQ(CheckPad(3), 1);
+    for (const int slot : {-1, 16, 1000}) EXPECT_FALSE(CheckPad(slot).has_value());
+    EXPECT_EQ(logs, std::vector<std::string>(3, "CheckPad error\n"));
+}
+
+TEST_F(GameTest, ButtonWithABadSlotIsNeverPressed) {
+    buttonPad[BUTTON_Z] = 99;
+    padCount[kZSlot] = 1;
+    EXPECT_FALSE(ButtonPressed(BUTTON_Z));
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+class ButtonMapFileTest : public GameTest {
+protected:
+    void writeConfig(const std::string& bytes) {
+        std::ofstream(GameFolder() / "configsave.dat", std::ios::binary) << bytes;
+    }
+    static std::string Encoded(const ButtonMap& map) {
+        const auto bytes = EncodeButtonMap(map);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static ButtonMap Current() {
+        ButtonMap map{};
+        std::copy(std::begin(buttonPad), std::end(buttonPad), map.pad.begin());
+        std::copy(std::begin(buttonKey), std::end(buttonKey), map.key.begin());
+        return map;
+    }
+    static ButtonMap Custom() {
+        return ButtonMap{{15, 14, 13, 12, 11, 10, 9, 5}, {1, 2, 3, 4, 5, 6, 255, 0}};
+    }
+};
+
+TEST_F(ButtonMapFileTest, DefaultsFileIsTheSixteenIntegers) {
+    const std::vector<int> expected = {1, 2, 3, 0, 7, 6, 4, 8, 203, 205, 200, 208, 44, 45, 46, 30};
+    const auto bytes = EncodeButtonMap(DefaultButtonMap());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(bytes[4 * i], expected[i] & 0xff);
+        EXPECT_EQ(bytes[4 * i + 1], expected[i] >> 8);
+    }
+}
+
+TEST_F(ButtonMapFileTest, MissingFileGivesTheDefaultsSilently) {
+    buttonPad[0] = 9;
+    LoadButtonMap();
+    EXPECT_EQ(Current(), DefaultButtonMap());
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(ButtonMapFileTest, ValidFileIsUsedAndExtraBytesIgnored) {
+    writeConfig(Encoded(Custom()) + "trailing bytes");
+    LoadButtonMap();
+    EXPECT_EQ(Current(), Custom());
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(ButtonMapFileTest, UnusableFilesFallBackToTheDefaultsWithAMessage) {
+    const std::string good = Encoded(Custom());
+    std::string slot16 = good;
+    slot16[4 * BUTTON_UP] = 16;
+    std::string negativeKey = good;
+    negativeKey[32 + 4 * BUTTON_C + 3] = '\xff';
+    std::string key256 = good;
+    key256[32 + 4 * BUTTON_Z] = 0;
+    key256[32 + 4 * BUTTON_Z + 1] = 1;
+    for (const std::string& bytes : {good.substr(0, 63), std::string(), std::string(64, '\xff'),
+                                     slot16, negativeKey, key256}) {
+        logs.clear();
+        writeConfig(bytes);
+        LoadButtonMap();
+        EXPECT_EQ(Current(), DefaultButtonMap()) << bytes.size();
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("configsave.dat"), std::string::npos) << logs[0];
+    }
+}
+
+struct PacingCase {
+    int now, last, wait;
+};
+
+class FrameWaitTest : public ::testing::TestWithParam<PacingCase> {};
+
+TEST_P(FrameWaitTest, FillsTheFrameUpToSixteenMilliseconds) {
+    EXPECT_EQ(FrameWait(GetParam().now, GetParam().last), GetParam().wait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, FrameWaitTest,
+    ::testing::Values(PacingCase{105, 100, 11},  // a 5 ms frame sleeps 11 ms
+                      PacingCase{116, 100, 0},   // a full frame does not sleep
+                      PacingCase{140, 100, 0},   // a long frame is not made up for
+                      PacingCase{16, 0, 0},      // the first frame of the simulator
+                      PacingCase{100, 100, 16},
+                      PacingCase{5, 2147483600, 16},      // the counter wrapped
+                      PacingCase{-2147483600, 2147483600, 16}));
+
+}  // namespace
