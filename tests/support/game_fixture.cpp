@@ -30,9 +30,10 @@ public:
     void SetUp() override {
         char pattern[] = "/tmp/pokotan-test-XXXXXX";
         folder = mkdtemp(pattern);
-        for (const char* sub : {"gazo", "oto", "csv"}) {
-            fs::create_directory_symlink(fs::path(POKOTAN_DATA_DIR) / sub, folder / sub);
-        }
+        const fs::path data = POKOTAN_DATA_DIR;
+        fs::create_directory_symlink(data / "gazo", folder / "gazo");
+        fs::create_directory_symlink(data / "oto", folder / "oto");
+        fs::copy(data / "csv", folder / "csv");  // a copy: tests write maps of their own
         fs::current_path(folder);
         SetHeadlessMode(true);
         ASSERT_EQ(DxLib_Init(), 0);

@@ -12,7 +12,8 @@
 #include "world/obj.h"
 #include "world/objlist.h"
 
-// The temporary folder the tests run in; it links the data folder's gazo/, oto/ and csv/.
+// The temporary folder the tests run in: it links the data folder's gazo/ and oto/ and holds
+// a copy of its csv/.
 std::filesystem::path GameFolder();
 
 class GameTest : public ::testing::Test {
