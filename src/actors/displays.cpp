@@ -21,23 +21,30 @@ void DrawCell(double x, double y, int cell, double scale) {
 
 }  // namespace
 
-void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
+std::array<int, 8> TimeCells(int milliseconds) {
     const int t = std::clamp(milliseconds, 0, kMaxRunTime);
     const int minutes = t / 60000;
     const int seconds = t % 60000 / 1000;
     const int millis = t % 1000;
-    const int cells[] = {minutes,     kSeparatorCell, seconds / 10,     seconds % 10,
-                         kSeparatorCell, millis / 100, millis / 10 % 10, millis % 10};
-    for (int i = 0; i < 8; ++i) DrawCell(left + 16 + 16 * i, y, cells[i], scale);
+    return {minutes,        kSeparatorCell, seconds / 10,     seconds % 10,
+            kSeparatorCell, millis / 100,   millis / 10 % 10, millis % 10};
 }
 
+std::array<int, 6> DistanceCells(int distance) {
+    const int n = std::clamp(distance, 0, kMaxDistance);
+    return {n / 10000, n / 1000 % 10, n / 100 % 10, n / 10 % 10, n % 10, kUnitCell};
+}
+
+void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
+    const auto cells = TimeCells(milliseconds);
+    for (std::size_t i = 0; i < cells.size(); ++i) DrawCell(left + 16 + 16 * i, y, cells[i], scale);
+}
+
+// The unit stands a little apart from the digits.
 void DrawDistanceDigits(double left, double y, int distance, double scale) {
-    int n = std::clamp(distance, 0, kMaxDistance);
-    for (int i = 4; i >= 0; --i) {
-        DrawCell(left + 48 + 16 * i, y, n % 10, scale);
-        n /= 10;
-    }
-    DrawCell(left + 138, y, kUnitCell, scale);
+    const auto cells = DistanceCells(distance);
+    for (std::size_t i = 0; i < 5; ++i) DrawCell(left + 48 + 16 * i, y, cells[i], scale);
+    DrawCell(left + 138, y, cells[5], scale);
 }
 
 C_life::C_life() {

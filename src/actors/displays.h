@@ -2,6 +2,8 @@
 // the high-score screen.
 #pragma once
 
+#include <array>
+
 #include "world/obj.h"
 
 class C_life : public C_chara {
@@ -17,9 +19,13 @@ public:
     void draw() override;
 };
 
-// A time as m:ss:mmm in 32-pixel digit cells 16 pixels apart, the minutes digit centred at
-// (left + 16, y). Shown from 0:00:000 to 9:59:999; times outside are clamped.
+// The small-sheet cells that show a time as m:ss:mmm, from 0:00:000 to 9:59:999; times
+// outside are clamped.
+std::array<int, 8> TimeCells(int milliseconds);
+// The cells of a distance: five digits with leading zeros, then the unit; clamped to 0..99999.
+std::array<int, 6> DistanceCells(int distance);
+
+// A time in 32-pixel cells 16 pixels apart, the minutes digit centred at (left + 16, y).
 void DrawTimeDigits(double left, double y, int milliseconds, double scale);
-// A distance as five digits centred from left + 48 to left + 112, then the unit at left + 138.
-// Shown from 00000 to 99999; distances outside are clamped.
+// A distance's digits centred from left + 48 to left + 112, then the unit at left + 138.
 void DrawDistanceDigits(double left, double y, int distance, double scale);

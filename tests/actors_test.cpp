@@ -1,0 +1,581 @@
+// The player, the rival, the things and their spawner.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "actors/effects.h"
+#include "actors/enemy.h"
+#include "actors/run_state.h"
+#include "actors/you.h"
+#include "actors/zenta.h"
+#include "platform/system.h"
+#include "screens/records.h"
+#include "shell/input.h"
+#include "stage/map_loader.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int kGroundRow = 9;  // feet of a player spawned in row 8 stand on y 288
+
+class PlayerTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        FlatGround(kGroundRow);
+    }
+    // A player in the given mode, spawned in row 8, column 3, already past the countdown.
+    C_zenta* Spawn(int mode, bool running = true) {
+        gameMode = mode;
+        PushObject(std::make_unique<C_zenta>(112, 272));
+        if (running) playState = kPlayRunning;
+        rivalDistance = -1e9;  // far behind unless a test says otherwise
+        return FindAs<C_zenta>("zenta");
+    }
+    // Updates the player alone, pressing `button` in the first of the frames.
+    static void Step(C_zenta* p, int frames = 1, int button = -1) {
+        for (int i = 0; i < frames; ++i) {
+            if (i == 0 && button >= 0) Press(static_cast<Button>(button));
+            p->update();
+            ReleaseAll();
+        }
+    }
+    static int CountEffects(int kind) {
+        int count = 0;
+        for (C_obj* o : objList) {
+            if (auto* e = dynamic_cast<C_hefect*>(o)) count += e->effectKind == kind;
+        }
+        return count;
+    }
+};
+
+TEST_F(PlayerTest, SpawnsWithFeetOnTheCellBottomAndItsCompanions) {
+    C_zenta* p = Spawn(kModeEndless, false);
+    EXPECT_EQ(p->y, 252);
+    EXPECT_EQ(playState, kPlayCountdown);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"zenta", "hefect", "score", "life"}));
+    objList.clear();
+    Spawn(1, false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"zenta", "you", "hefect", "score"}));
+}
+
+TEST_F(PlayerTest, CountdownBeepsThenStarts) {
+    C_zenta* p = Spawn(0, false);
+    Step(p, 119);
+    EXPECT_EQ(playState, kPlayCountdown);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"SE_ド", "SE_ド", "SE_ド"}));
+    EXPECT_EQ(runDistance, 0);
+    Step(p);
+    EXPECT_EQ(playState, kPlayRunning);
+    EXPECT_EQ(sounds.back(), "SE_ソ");
+    EXPECT_EQ(runDistance, 1);  // the run begins in the same frame
+}
+
+TEST_F(PlayerTest, FirstSpeedStepOnRunningFrame101AndExactCaps) {
+    C_zenta* p = Spawn(0);
+    Step(p, 100);
+    EXPECT_EQ(gameSpeed, 1.0);
+    Step(p);
+    EXPECT_DOUBLE_EQ(gameSpeed, 1.1);
+    Step(p, 3000);
+    EXPECT_EQ(gameSpeed, 2.0);
+    objList.clear();
+    gameSpeed = 1.0;
+    p = Spawn(kModeEndless);
+    Step(p, 30000);
+    EXPECT_EQ(gameSpeed, 3.0);
+}
+
+TEST_F(PlayerTest, HitInACourseCostsSpeedNotDistance) {
+    C_zenta* p = Spawn(1);
+    Step(p, 500);
+    const double distance = runDistance;
+    ASSERT_GT(gameSpeed, 1.0);
+    p->damage(1);
+    EXPECT_EQ(gameSpeed, 1.0);
+    EXPECT_EQ(p->speedAccum, 0);
+    EXPECT_EQ(runDistance, distance);
+    EXPECT_EQ(lifeCount, 3);
+    EXPECT_EQ(p->damageTimer, 100);
+    EXPECT_EQ(sounds.back(), "tdamage");
+}
+
+TEST_F(PlayerTest, HitBlinksForAHundredFrames) {
+    C_zenta* p = Spawn(kModeEndless);
+    p->damage(1);
+    std::vector<int> alphas;
+    for (int i = 0; i < 100; ++i) {
+        Step(p);
+        alphas.push_back(p->alpha);
+    }
+    // The picture flips whenever the timer reads a multiple of 3: 100 no, 99 yes, 98 no...
+    EXPECT_EQ(alphas[0], 255);
+    EXPECT_EQ(alphas[1], 0);
+    EXPECT_EQ(alphas[3], 0);
+    EXPECT_EQ(alphas[4], 255);
+    EXPECT_EQ(p->damageTimer, 0);
+    EXPECT_EQ(alphas.back(), 255);
+}
+
+TEST_F(PlayerTest, EndlessModeLosesLivesAndDiesOnTheLast) {
+    C_zenta* p = Spawn(kModeEndless);
+    p->damage(1);
+    p->damage(1);
+    EXPECT_EQ(lifeCount, 1);
+    EXPECT_EQ(p->state, 1);
+    EXPECT_EQ(playState, kPlayRunning);
+    p->damage(1);
+    EXPECT_EQ(lifeCount, 0);
+    EXPECT_EQ(playState, kPlayOver);
+    EXPECT_EQ(p->state, 2);
+    const C_obj* body = Find("pdie");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->x, p->x);
+    EXPECT_EQ(body->y, p->y);
+    Passes(2);
+    EXPECT_EQ(Find("zenta"), nullptr);
+}
+
+TEST_F(PlayerTest, GoalIsCreatedOnceAtTheCourseLength) {
+    for (const auto& [mode, length] : {std::pair{0, 7000.0}, {1, 10000.0}, {2, 12000.0}}) {
+        objList.clear();
+        C_zenta* p = Spawn(mode);
+        runDistance = length - 1.5;
+        Step(p);
+        EXPECT_EQ(CountEffects(C_hefect::kGoal), 0) << mode;
+        Step(p);
+        EXPECT_EQ(CountEffects(C_hefect::kGoal), 1) << mode;
+        Step(p, 10);
+        EXPECT_EQ(CountEffects(C_hefect::kGoal), 1) << mode;
+        const C_obj* goal = Find("hefect");
+        EXPECT_EQ(goal->x, 576);
+        EXPECT_EQ(goal->y, 280);
+    }
+}
+
+TEST_F(PlayerTest, RunTimeMovesOnlyWhileRunningACourse) {
+    C_zenta* p = Spawn(0);
+    Step(p, 10);
+    EXPECT_EQ(runTime, 160);
+    for (const int frozen : {kPlayPaused, kPlayOver, kPlayGoal, kPlayCountdown}) {
+        playState = frozen;
+        Step(p, 5);
+        EXPECT_EQ(runTime, 160) << frozen;
+    }
+    objList.clear();
+    runTime = 0;
+    p = Spawn(kModeEndless);
+    Step(p, 10);
+    EXPECT_EQ(runTime, 0);
+    objList.clear();
+    p = Spawn(2);
+    runTime = 599990;
+    Step(p);
+    EXPECT_EQ(runTime, 599999);
+    Step(p);
+    EXPECT_EQ(runTime, 599999);
+}
+
+struct SlideCase {
+    double speed;
+    int boxBackFrame;  // frames after the press frame until the standing box returns
+    int readyFrame;    // ... until a new slide may start
+};
+
+class SlideTest : public PlayerTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(SlideTest, SlidesLowThenCoolsDown) {
+    const SlideCase& c = GetParam();
+    C_zenta* p = Spawn(0);
+    gameSpeed = c.speed;
+    Step(p, 1, BUTTON_DOWN);
+    EXPECT_EQ(sounds, std::vector<std::string>{"mawa"});
+    EXPECT_FALSE(p->canJump);
+    EXPECT_EQ(p->hitBoxes[0].x1, -24);
+    EXPECT_EQ(p->hitBoxes[0].y1, 16);
+    int frame = 0;
+    while (!p->canJump && frame < 100) {
+        Step(p);
+        ++frame;
+    }
+    EXPECT_EQ(frame, c.boxBackFrame);
+    EXPECT_EQ(p->hitBoxes[0].y1, -26);
+    EXPECT_EQ(p->hitBoxCount, 1);
+    while (p->slideState != 0 && frame < 200) {
+        Step(p, 1, BUTTON_DOWN);  // pressing during the cool-down does nothing
+        ++frame;
+    }
+    EXPECT_EQ(frame, c.readyFrame);
+    EXPECT_EQ(sounds.size(), 1u);
+    Step(p, 1, BUTTON_DOWN);
+    EXPECT_EQ(sounds.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SlideTest,
+                         ::testing::Values(SlideCase{1.0, 42, 51}, SlideCase{2.0, 19, 23}));
+
+TEST_F(PlayerTest, NoSlideInTheAirAndNoJumpWhileSliding) {
+    C_zenta* p = Spawn(0);
+    Step(p, 1, BUTTON_UP);
+    EXPECT_EQ(p->vy, -12.0);
+    EXPECT_EQ(sounds, std::vector<std::string>{"janp"});
+    Step(p, 1, BUTTON_DOWN);  // in the air
+    EXPECT_EQ(p->slideState, 0);
+    Step(p, 200);
+    EXPECT_EQ(p->y, 252);  // landed again
+    EXPECT_EQ(p->vy, 0);
+    Step(p, 1, BUTTON_DOWN);
+    Step(p, 1, BUTTON_UP);
+    EXPECT_EQ(p->vy, 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"janp", "mawa"}));
+}
+
+TEST_F(PlayerTest, JumpRisesAndFallsBackToTheGround) {
+    C_zenta* p = Spawn(0);
+    Step(p, 1, BUTTON_UP);
+    double top = p->y;
+    int airFrames = 0;
+    while (p->vy != 0 || p->y != 252) {
+        Step(p);
+        top = std::min(top, p->y);
+        if (++airFrames > 200) break;
+    }
+    EXPECT_NEAR(252 - top, 144, 12);  // 12^2 / (2 x 0.5), in whole frames
+    EXPECT_GT(airFrames, 40);
+    EXPECT_LT(airFrames, 60);
+}
+
+TEST_F(PlayerTest, PauseStopsTheMusicAndOpensTheMenu) {
+    C_zenta* p = Spawn(0);
+    musicHandle = musicHandles[0];
+    Step(p, 1, BUTTON_C);
+    EXPECT_EQ(playState, kPlayPaused);
+    EXPECT_EQ(sounds, std::vector<std::string>{"tomar"});
+    EXPECT_EQ(CountEffects(C_hefect::kPauseMenu), 1);
+    const double distance = runDistance;
+    Step(p, 10);
+    EXPECT_EQ(runDistance, distance);
+}
+
+TEST_F(PlayerTest, CaughtByTheRivalEndsTheRun) {
+    C_zenta* p = Spawn(0);
+    runDistance = 100;
+    rivalDistance = 69;  // 101 after the step is exactly 32 ahead
+    Step(p);
+    EXPECT_EQ(playState, kPlayOver);
+    EXPECT_EQ(p->animFirst, 7);
+    EXPECT_EQ(p->state, 1);  // caught, not killed
+}
+
+TEST_F(PlayerTest, AfterTheGoalThePlayerRunsOffToTheRight) {
+    C_zenta* p = Spawn(0);
+    playState = kPlayGoal;
+    Step(p, 300);
+    EXPECT_GE(p->x, 576);
+    EXPECT_LT(p->x, 579);
+    EXPECT_EQ(p->y, 252);
+}
+
+class RivalTest : public GameTest {
+protected:
+    C_you* Spawn(int mode) {
+        gameMode = mode;
+        PushObject(std::make_unique<C_you>());
+        playState = kPlayRunning;
+        return FindAs<C_you>("you");
+    }
+    static void Step(C_you* r, int frames) {
+        for (int i = 0; i < frames; ++i) r->update();
+    }
+};
+
+TEST_F(RivalTest, WaitsAHundredFramesWhileThePlayerPullsAway) {
+    C_you* r = Spawn(0);
+    EXPECT_EQ(r->x, 64);
+    EXPECT_EQ(rivalDistance, -192);
+    for (int i = 0; i < 100; ++i) {
+        runDistance += 1;
+        r->update();
+    }
+    EXPECT_EQ(rivalDistance, -192);
+    EXPECT_EQ(r->x, 64 - 100);
+    r->update();
+    EXPECT_EQ(rivalDistance, -190.5);
+}
+
+struct RivalSpeedCase {
+    int mode;
+    int pursuitFrames;
+    double speed;
+};
+
+class RivalSpeedTest : public RivalTest, public ::testing::WithParamInterface<RivalSpeedCase> {};
+
+TEST_P(RivalSpeedTest, SpeedStepsUpToTheCoursesCap) {
+    const RivalSpeedCase& c = GetParam();
+    C_you* r = Spawn(c.mode);
+    Step(r, 100 + c.pursuitFrames);
+    EXPECT_NEAR(r->rivalSpeed, c.speed, 1e-9) << "mode " << c.mode << " at " << c.pursuitFrames;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RivalSpeedTest,
+    ::testing::Values(RivalSpeedCase{0, 599, 1.5}, RivalSpeedCase{0, 600, 1.6},
+                      RivalSpeedCase{0, 1800, 1.8}, RivalSpeedCase{0, 9000, 1.8},
+                      RivalSpeedCase{1, 2400, 1.9}, RivalSpeedCase{1, 3599, 1.9},
+                      RivalSpeedCase{1, 3600, 2.0}, RivalSpeedCase{2, 2999, 1.9},
+                      RivalSpeedCase{2, 3000, 2.0}, RivalSpeedCase{2, 9000, 2.0},
+                      RivalSpeedCase{kModeEndless, 3000, 1.5}));
+
+TEST_F(RivalTest, SecondCourseSprintIsExactlyTwo) {
+    C_you* r = Spawn(1);
+    Step(r, 100 + 3600);
+    EXPECT_EQ(r->rivalSpeed, 2.0);
+}
+
+TEST_F(RivalTest, PauseFreezesEverything) {
+    C_you* r = Spawn(2);
+    Step(r, 150);
+    const C_you before = *r;
+    const double distance = rivalDistance;
+    playState = kPlayPaused;
+    Step(r, 50);
+    EXPECT_EQ(rivalDistance, distance);
+    EXPECT_EQ(r->stepFrames, before.stepFrames);
+    EXPECT_EQ(r->animCount, before.animCount);
+    EXPECT_EQ(r->x, before.x);
+}
+
+TEST_F(RivalTest, AfterTheGoalItRunsPastTheRightEdge) {
+    C_you* r = Spawn(0);
+    playState = kPlayGoal;
+    gameSpeed = 2.0;
+    Step(r, 200);
+    EXPECT_GE(r->x, 576);
+    EXPECT_LT(r->x, 582);
+}
+
+class ThingsTest : public PlayerTest {
+protected:
+    C_monoMan* Spawner(int mode) {
+        gameMode = mode;
+        PushObject(std::make_unique<C_monoMan>(496, 16));
+        return FindAs<C_monoMan>("monoMan");
+    }
+    // The kinds and heights of the things the spawner makes over `frames` frames.
+    std::vector<std::pair<int, double>> Spawned(C_monoMan* spawner, int frames) {
+        std::vector<std::pair<int, double>> made;
+        for (int i = 0; i < frames; ++i) {
+            spawner->update();
+            for (C_obj* o : objList) {
+                auto* thing = dynamic_cast<C_mono*>(o);
+                if (thing && thing->state == 1) {
+                    made.emplace_back(thing->kind, thing->y);
+                    thing->state = 3;  // counted; keep it out of the next look
+                }
+            }
+        }
+        return made;
+    }
+};
+
+TEST_F(ThingsTest, SpawnIntervalIsTruncatedHundredOverSpeed) {
+    C_monoMan* spawner = Spawner(1);
+    gameSpeed = 1.1;
+    EXPECT_EQ(Spawned(spawner, 89).size(), 0u);
+    EXPECT_EQ(Spawned(spawner, 1).size(), 1u);
+    EXPECT_EQ(Spawned(spawner, 90).size(), 1u);
+}
+
+TEST_F(ThingsTest, FirstSixAreNeverSpecialAndSpecialsAlternateInEndlessMode) {
+    SRand(7);
+    C_monoMan* spawner = Spawner(kModeEndless);
+    const auto made = Spawned(spawner, 100 * 200);
+    ASSERT_EQ(made.size(), 200u);
+    std::vector<int> specials;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const int kind = made[i].first;
+        if (i < 6) {
+            EXPECT_TRUE(kind == 1 || kind == 2) << i;
+        }
+        if (kind == 0 || kind == 3) specials.push_back(kind);
+    }
+    ASSERT_GT(specials.size(), 4u);
+    for (std::size_t i = 0; i < specials.size(); ++i) EXPECT_EQ(specials[i], i % 2 == 0 ? 0 : 3);
+}
+
+TEST_F(ThingsTest, CourseSpawnsByMode) {
+    for (const int mode : {0, 1, 2}) {
+        objList.clear();
+        SRand(11);
+        const auto made = Spawned(Spawner(mode), 100 * 150);
+        int laneChangers = 0;
+        for (const auto& [kind, y] : made) {
+            EXPECT_NE(kind, 3) << mode;
+            EXPECT_TRUE(mode != 0 || kind != 0);
+            EXPECT_TRUE(mode != 1 || kind != 0 || y == 288);
+            EXPECT_TRUE(kind != 1 || y == 212);
+            EXPECT_TRUE(kind != 2 || y == 293);
+            laneChangers += kind == 0;
+        }
+        EXPECT_TRUE(mode == 0 || laneChangers > 0) << mode;
+    }
+}
+
+// The spawner's random draws are part of a replay: check how many it makes per spawn.
+TEST_F(ThingsTest, RandomDrawsPerSpawnAreExactlyTheOnesTheRulesNeed) {
+    for (const int mode : {0, 2, kModeEndless}) {
+        objList.clear();
+        SRand(3);
+        C_monoMan* spawner = Spawner(mode);
+        int draws = 0;
+        int specials = 0;
+        for (int spawn = 0; spawn < 60; ++spawn) {
+            const int count = spawner->spawnCount + 1;
+            const auto made = Spawned(spawner, 100);
+            ASSERT_EQ(made.size(), 1u);
+            const bool special = spawner->spawnCount == 0;
+            specials += special;
+            draws += count >= 7;                        // the one-in-three draw
+            draws += special ? 0 : 1;                   // an ordinary kind
+            draws += mode == 0 ? 1 : 0;                 // the first course draws the kind again
+            draws += made[0].first == 0 && mode != 1;   // the lane of a lane-changer
+        }
+        EXPECT_GT(specials, 0) << mode;
+        std::mt19937 reference(3);
+        for (int i = 0; i < draws; ++i) reference();
+        EXPECT_EQ(GetRand(1000000), static_cast<int>(reference() % 1000001)) << mode;
+    }
+}
+
+TEST_F(ThingsTest, ThingMovesInTheFrameItIsMade) {
+    Spawner(2);
+    playState = kPlayRunning;
+    FindAs<C_monoMan>("monoMan")->spawnTimer = 99;
+    Passes();
+    const C_obj* thing = Find("mono");
+    ASSERT_NE(thing, nullptr);
+    EXPECT_LT(thing->x, 576);
+}
+
+TEST_F(ThingsTest, LaneChangerTurnsLeftOf384) {
+    PushObject(std::make_unique<C_mono>(C_mono::kLaneChanger, 400, 288));
+    C_mono* thing = FindAs<C_mono>("mono");
+    EXPECT_EQ(thing->startLow, 1);
+    thing->update();  // 396.5: not yet
+    EXPECT_EQ(thing->y, 288);
+    for (int i = 0; i < 5; ++i) thing->update();
+    EXPECT_LT(thing->y, 288);
+    for (int i = 0; i < 60; ++i) thing->update();
+    EXPECT_EQ(thing->y, 192);
+    EXPECT_EQ(thing->laneDone, 1);
+    objList.clear();
+    PushObject(std::make_unique<C_mono>(C_mono::kLaneChanger, 380, 192));
+    thing = FindAs<C_mono>("mono");
+    EXPECT_EQ(thing->startLow, 0);
+    for (int i = 0; i < 60; ++i) thing->update();
+    EXPECT_EQ(thing->y, 288);
+}
+
+TEST_F(ThingsTest, ThingsFreezeUnlessRunningAndGoLeftOfMinus100) {
+    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, -98, 293));
+    C_mono* thing = FindAs<C_mono>("mono");
+    playState = kPlayPaused;
+    thing->update();
+    EXPECT_EQ(thing->x, -98);
+    playState = kPlayRunning;
+    thing->update();
+    EXPECT_EQ(thing->x, -101);
+    EXPECT_EQ(thing->state, 2);
+}
+
+TEST_F(ThingsTest, HealingGivesALifeUpToThreeAndNeverHurts) {
+    C_zenta* p = Spawn(kModeEndless);
+    for (const int lives : {2, 3}) {
+        lifeCount = lives;
+        sounds.clear();
+        PushObject(std::make_unique<C_mono>(C_mono::kHealing, p->x + 3, p->y));
+        C_mono* item = FindAs<C_mono>("mono");
+        item->update();
+        EXPECT_EQ(lifeCount, 3);
+        EXPECT_EQ(sounds, std::vector<std::string>{"aito"});
+        EXPECT_EQ(item->state, 2);
+        EXPECT_EQ(p->damageTimer, 0);
+        item->state = 3;
+        item->name = "used";
+    }
+}
+
+TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
+    C_zenta* p = Spawn(kModeEndless);
+    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    FindAs<C_mono>("mono")->update();
+    EXPECT_EQ(lifeCount, 2);
+    EXPECT_EQ(p->damageTimer, 100);
+}
+
+class EndOfRunTest : public ThingsTest {
+protected:
+    void endRun(double distance, int best) {
+        objList.clear();
+        std::filesystem::remove(GameFolder() / "datasave.dat");
+        Spawner(kModeEndless);
+        runDistance = distance;
+        bestDistance = best;
+        playState = kPlayOver;
+        C_monoMan* spawner = FindAs<C_monoMan>("monoMan");
+        for (int i = 0; i < 119; ++i) spawner->update();
+    }
+    static int Saved(int offset) {
+        std::ifstream file(GameFolder() / "datasave.dat", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        if (bytes.size() != 20) return -1;
+        return static_cast<unsigned char>(bytes[offset]) |
+               static_cast<unsigned char>(bytes[offset + 1]) << 8;
+    }
+};
+
+TEST_F(EndOfRunTest, GameOverAt120RetryAt200) {
+    endRun(0, 0);
+    C_monoMan* spawner = FindAs<C_monoMan>("monoMan");
+    EXPECT_EQ(CountEffects(C_hefect::kGameOver), 0);
+    spawner->update();
+    EXPECT_EQ(CountEffects(C_hefect::kGameOver), 1);
+    for (int i = 0; i < 79; ++i) spawner->update();
+    EXPECT_EQ(CountEffects(C_hefect::kRetryMenu), 0);
+    spawner->update();
+    EXPECT_EQ(CountEffects(C_hefect::kRetryMenu), 1);
+    for (int i = 0; i < 500; ++i) spawner->update();
+    EXPECT_EQ(CountEffects(C_hefect::kGameOver), 1);
+    EXPECT_EQ(CountEffects(C_hefect::kRetryMenu), 1);
+    EXPECT_EQ(spawner->endTimer, 300);
+}
+
+TEST_F(EndOfRunTest, EndlessScoreIsRecordedAndSavedEveryTime) {
+    endRun(999.9, 48);
+    FindAs<C_monoMan>("monoMan")->update();
+    EXPECT_EQ(bestDistance, 49);
+    EXPECT_EQ(Saved(16), 49);
+    endRun(999.9, 49);
+    FindAs<C_monoMan>("monoMan")->update();
+    EXPECT_EQ(bestDistance, 49);
+    EXPECT_EQ(Saved(16), 49);
+    endRun(999.9, 50);
+    FindAs<C_monoMan>("monoMan")->update();
+    EXPECT_EQ(bestDistance, 50);
+    EXPECT_EQ(Saved(16), 50);
+}
+
+TEST_F(EndOfRunTest, CoursesSaveNothingAtTheEnd) {
+    endRun(5000, 0);
+    gameMode = 1;
+    FindAs<C_monoMan>("monoMan")->update();
+    EXPECT_FALSE(std::filesystem::exists(GameFolder() / "datasave.dat"));
+    EXPECT_EQ(bestDistance, 0);
+}
+
+}  // namespace
