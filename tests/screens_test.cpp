@@ -1,0 +1,499 @@
+// Records and their file, digit layouts, event effects, fades, backgrounds and the title menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "actors/displays.h"
+#include "actors/effects.h"
+#include "actors/run_state.h"
+#include "screens/backgrounds.h"
+#include "screens/fades.h"
+#include "screens/hiscore.h"
+#include "screens/records.h"
+#include "screens/title.h"
+#include "shell/frame_loop.h"
+#include "shell/input.h"
+#include "stage/map_loader.h"
+#include "stage/stage_table.h"
+#include "support/game_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(std::initializer_list<std::int32_t> values) {
+    std::string bytes;
+    for (const std::int32_t v : values) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+    }
+    return bytes;
+}
+
+class RecordsTest : public GameTest {
+protected:
+    static fs::path SaveFile() { return GameFolder() / "datasave.dat"; }
+    static void WriteSave(const std::string& bytes) {
+        std::ofstream(SaveFile(), std::ios::binary) << bytes;
+    }
+    static std::string ReadSave() {
+        std::ifstream file(SaveFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
+
+TEST_F(RecordsTest, FreshStartFileIsTheDefaults) {
+    WriteSaveFile();
+    EXPECT_EQ(ReadSave(), Bytes({0, 599999, 599999, 599999, 0}));
+}
+
+TEST_F(RecordsTest, WrittenRecordsReadBack) {
+    congUnlocked = 1;
+    bestTime[0] = 83456;
+    bestTime[1] = 1;
+    bestTime[2] = 599998;
+    bestDistance = 12345;
+    WriteSaveFile();
+    EXPECT_EQ(ReadSave(), Bytes({1, 83456, 1, 599998, 12345}));
+    SetDefaultRecords();
+    ReadSaveFile();
+    EXPECT_EQ(congUnlocked, 1);
+    EXPECT_EQ(bestTime[0], 83456);
+    EXPECT_EQ(bestTime[2], 599998);
+    EXPECT_EQ(bestDistance, 12345);
+}
+
+TEST_F(RecordsTest, ValuesAreUsedAsReadAndLongFilesReadTwentyBytes) {
+    WriteSave(Bytes({7, -5, 2000000000, 0, -1}) + "more");
+    ReadSaveFile();
+    EXPECT_EQ(congUnlocked, 7);
+    EXPECT_EQ(bestTime[0], -5);
+    EXPECT_EQ(bestTime[1], 2000000000);
+    EXPECT_EQ(bestDistance, -1);
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(RecordsTest, MissingFileKeepsTheRecordsSilently) {
+    bestDistance = 77;
+    ReadSaveFile();
+    EXPECT_EQ(bestDistance, 77);
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(RecordsTest, ShortFileKeepsTheRecordsInMemory) {
+    bestDistance = 77;
+    WriteSave(Bytes({1, 2, 3, 4, 5}).substr(0, 19));
+    ReadSaveFile();
+    EXPECT_EQ(bestDistance, 77);
+    EXPECT_EQ(congUnlocked, 0);
+    ReadSaveFile();
+    // Said once for the program, not at every visit to the title.
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("datasave.dat"), std::string::npos);
+}
+
+TEST_F(RecordsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    WriteSave(Bytes({1, 2, 3, 4, 5}));
+    fs::create_directory(GameFolder() / "datasave.dat.tmp");
+    bestDistance = 999;
+    WriteSaveFile();
+    fs::remove(GameFolder() / "datasave.dat.tmp");
+    EXPECT_EQ(ReadSave(), Bytes({1, 2, 3, 4, 5}));
+    EXPECT_EQ(logs, std::vector<std::string>{"ファイル取得に失敗"});
+    EXPECT_EQ(bestDistance, 999);
+}
+
+struct TimeCase {
+    int milliseconds;
+    std::array<int, 8> cells;
+};
+
+class TimeCellsTest : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeCellsTest, ShowsMinutesSecondsAndMilliseconds) {
+    EXPECT_EQ(TimeCells(GetParam().milliseconds), GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, TimeCellsTest,
+    ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 10, 4, 3, 2}},
+                      TimeCase{83456, {1, 10, 2, 3, 10, 4, 5, 6}},
+                      TimeCase{599999, {9, 10, 5, 9, 10, 9, 9, 9}},
+                      TimeCase{2000000000, {9, 10, 5, 9, 10, 9, 9, 9}},
+                      TimeCase{0, {0, 10, 0, 0, 10, 0, 0, 0}},
+                      TimeCase{-123, {0, 10, 0, 0, 10, 0, 0, 0}}));
+
+TEST(DistanceCells, FiveDigitsWithLeadingZerosThenTheUnit) {
+    EXPECT_EQ(DistanceCells(1), (std::array<int, 6>{0, 0, 0, 0, 1, 11}));
+    EXPECT_EQ(DistanceCells(12345), (std::array<int, 6>{1, 2, 3, 4, 5, 11}));
+    EXPECT_EQ(DistanceCells(99999), (std::array<int, 6>{9, 9, 9, 9, 9, 11}));
+    EXPECT_EQ(DistanceCells(1000000), (std::array<int, 6>{9, 9, 9, 9, 9, 11}));
+    EXPECT_EQ(DistanceCells(-5), (std::array<int, 6>{0, 0, 0, 0, 0, 11}));
+}
+
+class EffectTest : public GameTest {
+protected:
+    C_hefect* Effect(int kind, double x = 256, double y = 192) {
+        PushObject(std::make_unique<C_hefect>(x, y, kind));
+        return dynamic_cast<C_hefect*>(*objList.begin());
+    }
+    static void Step(C_obj* o, int frames = 1, int button = -1) {
+        for (int i = 0; i < frames; ++i) {
+            if (button >= 0) Press(static_cast<Button>(button));
+            o->update();
+            ReleaseAll();
+        }
+    }
+    static int FadeTarget() {
+        auto* fade = FindAs<C_feedout>("feedout");
+        return fade ? fade->targetStage : -1;
+    }
+    static std::string Sheet(int handle) {
+        for (const SheetFile& sheet : SheetFiles()) {
+            for (int i = 0; i < sheet.cells; ++i) {
+                if (sheet.handles[i] == handle) return std::string(sheet.shortName) + ":" + std::to_string(i);
+            }
+        }
+        return "none";
+    }
+};
+
+TEST_F(EffectTest, CountdownPicturesByFrame) {
+    C_hefect* e = Effect(C_hefect::kCountdown);
+    std::vector<std::string> pictures;
+    for (int frame = 1; frame <= 180; ++frame) {
+        Step(e);
+        if (frame == 29 || frame == 30 || frame == 60 || frame == 90 || frame == 120 || frame == 179) {
+            pictures.push_back(Sheet(e->graph));
+        }
+    }
+    EXPECT_EQ(pictures, (std::vector<std::string>{"small:13", "enemy:8", "enemy:9", "enemy:10",
+                                                  "enemy:11", "enemy:11"}));
+    EXPECT_EQ(e->state, 2);
+}
+
+TEST_F(EffectTest, RetryMenuUpThenDownInOneFrame) {
+    C_hefect* e = Effect(C_hefect::kRetryMenu);
+    Step(e, 1, BUTTON_DOWN);
+    EXPECT_EQ(e->effectCount, 1);
+    Press(BUTTON_UP);
+    Press(BUTTON_DOWN);
+    Step(e);
+    EXPECT_EQ(e->effectCount, 1);
+    EXPECT_EQ(Sheet(e->graph), "menu:17");
+}
+
+TEST_F(EffectTest, RetryMenuFadesToANewRunOrTheTitleOnce) {
+    for (const auto& [cursor, target] : {std::pair{0, kStageMain}, {1, kStageTitle}}) {
+        objList.clear();
+        C_hefect* e = Effect(C_hefect::kRetryMenu);
+        e->effectCount = cursor;
+        Step(e, 1, BUTTON_Z);
+        EXPECT_EQ(FadeTarget(), target);
+        Step(e, 1, BUTTON_Z);
+        EXPECT_EQ(Count("feedout"), 1);
+        EXPECT_EQ(e->state, 1);  // stays on screen during the fade
+    }
+}
+
+TEST_F(EffectTest, PauseMenuResumesTheMusicWhereItStopped) {
+    playState = kPlayPaused;
+    musicHandle = musicHandles[0];
+    C_hefect* e = Effect(C_hefect::kPauseMenu);
+    EXPECT_EQ(e->drawOrder, 10);
+    Step(e, 1, BUTTON_Z);
+    EXPECT_EQ(playState, kPlayRunning);
+    EXPECT_EQ(sounds, std::vector<std::string>{"piano"});
+    EXPECT_EQ(e->state, 2);
+    EXPECT_EQ(Count("feedout"), 0);
+}
+
+TEST_F(EffectTest, PauseMenuRestartAndTitleFadeOverTheFrozenRun) {
+    for (const auto& [downs, target] : {std::pair{1, kStageMain}, {2, kStageTitle}, {5, kStageTitle}}) {
+        objList.clear();
+        playState = kPlayPaused;
+        C_hefect* e = Effect(C_hefect::kPauseMenu);
+        for (int i = 0; i < downs; ++i) Step(e, 1, BUTTON_DOWN);
+        Step(e, 1, BUTTON_Z);
+        EXPECT_EQ(FadeTarget(), target);
+        EXPECT_EQ(playState, kPlayPaused);
+        EXPECT_EQ(e->state, 2);
+    }
+}
+
+class GoalTest : public EffectTest {
+protected:
+    C_hefect* ReachGoal(int mode, int time) {
+        gameMode = mode;
+        runTime = time;
+        playState = kPlayRunning;
+        C_hefect* goal = Effect(C_hefect::kGoal, 576, 280);
+        EXPECT_EQ(goal->drawOrder, 50);
+        int frames = 0;
+        while (playState == kPlayRunning && ++frames < 200) Step(goal);
+        return goal;
+    }
+    static int SavedTime(int mode) {
+        std::ifstream file(GameFolder() / "datasave.dat", std::ios::binary);
+        std::string b((std::istreambuf_iterator<char>(file)), {});
+        if (b.size() != 20) return -2;
+        const auto at = [&](int i) { return static_cast<unsigned char>(b[static_cast<std::size_t>(i)]); };
+        const int o = 4 + 4 * mode;
+        return at(o) | at(o + 1) << 8 | at(o + 2) << 16 | at(o + 3) << 24;
+    }
+};
+
+TEST_F(GoalTest, GoalComesInWithTheGroundAndIsReachedMidScreen) {
+    C_hefect* goal = ReachGoal(0, 50000);
+    EXPECT_EQ(playState, kPlayGoal);
+    EXPECT_LT(goal->x, 256);
+    EXPECT_GE(goal->x, 253);
+    EXPECT_EQ(goal->effectCount, 1);  // the celebration began in the same frame
+    EXPECT_EQ(sounds, std::vector<std::string>{"SE_雷"});
+    EXPECT_EQ(Count("hefect"), 2);  // with the clear banner
+}
+
+TEST_F(GoalTest, RecordsABetterTimeAndSavesEvenWhenNotBetter) {
+    bestTime[0] = 60000;
+    ReachGoal(0, 50000);
+    EXPECT_EQ(bestTime[0], 50000);
+    EXPECT_EQ(SavedTime(0), 50000);
+    objList.clear();
+    fs::remove(GameFolder() / "datasave.dat");
+    ReachGoal(0, 50000);  // equal: not replaced, still saved
+    EXPECT_EQ(bestTime[0], 50000);
+    EXPECT_EQ(SavedTime(0), 50000);
+    objList.clear();
+    fs::remove(GameFolder() / "datasave.dat");
+    ReachGoal(0, 70000);
+    EXPECT_EQ(bestTime[0], 50000);
+    EXPECT_EQ(SavedTime(0), 50000);
+}
+
+TEST_F(GoalTest, CheersThenRetryMenuAt180) {
+    C_hefect* goal = ReachGoal(1, 1000);
+    Step(goal, 18);
+    EXPECT_EQ(sounds.back(), "SE_雷");
+    Step(goal);
+    EXPECT_EQ(sounds.back(), "SE_Kansei");
+    Step(goal, 159);
+    EXPECT_EQ(goal->effectCount, 179);
+    EXPECT_EQ(Count("hefect"), 2);
+    Step(goal);
+    EXPECT_EQ(Count("hefect"), 3);
+    EXPECT_EQ(dynamic_cast<C_hefect*>(*objList.begin())->effectKind, C_hefect::kRetryMenu);
+}
+
+TEST_F(GoalTest, FirstFinishOfTheLongestCourseUnlocksTheClosingScreen) {
+    C_hefect* goal = ReachGoal(2, 1000);
+    Step(goal, 179);
+    EXPECT_EQ(congUnlocked, 1);
+    EXPECT_EQ(FadeTarget(), kStageCong);
+    std::ifstream file(GameFolder() / "datasave.dat", std::ios::binary);
+    EXPECT_EQ(file.get(), 1);
+    objList.clear();
+    goal = ReachGoal(2, 1000);
+    Step(goal, 179);
+    EXPECT_EQ(Count("feedout"), 0);  // the second time: the retry menu
+    EXPECT_EQ(dynamic_cast<C_hefect*>(*objList.begin())->effectKind, C_hefect::kRetryMenu);
+}
+
+TEST_F(EffectTest, ClosingScreenCheersAndDecidesFromTheFirstFrame) {
+    C_hefect* e = Effect(C_hefect::kClosing, 272, 336);
+    Step(e, 1, BUTTON_Z);
+    EXPECT_EQ(FadeTarget(), kStageTitle);
+    Step(e, 28);
+    EXPECT_TRUE(sounds.empty());
+    Step(e, 1, BUTTON_Z);
+    EXPECT_EQ(sounds, std::vector<std::string>{"SE_Kansei"});
+    EXPECT_EQ(Count("feedout"), 1);
+    Step(e, 200);
+    EXPECT_EQ(sounds.size(), 1u);
+}
+
+TEST_F(EffectTest, FallingBodyLeavesBelowTheScreen) {
+    PushObject(std::make_unique<C_pdie>(100, 200));
+    C_obj* body = Find("pdie");
+    int frames = 0;
+    while (body->state == 1 && frames < 200) {
+        Step(body);
+        ++frames;
+    }
+    EXPECT_GT(body->y, 484);
+    EXPECT_LT(body->y - body->vy + 0.5, 484.0 + 1e-9);  // the frame before was still on
+    EXPECT_EQ(body->x, 100 - 2.0 * frames);
+}
+
+TEST_F(EffectTest, LifeGaugeFollowsTheLives) {
+    PushObject(std::make_unique<C_life>());
+    C_obj* gauge = Find("life");
+    for (const int lives : {3, 2, 1, 0}) {
+        lifeCount = lives;
+        Step(gauge);
+        EXPECT_EQ(Sheet(dynamic_cast<C_chara*>(gauge)->graph), "enemy:" + std::to_string(12 + lives));
+    }
+    lifeCount = 4;
+    Step(gauge);
+    EXPECT_EQ(Sheet(dynamic_cast<C_chara*>(gauge)->graph), "enemy:12");
+}
+
+TEST_F(GameTest, FadeOutSwitchesOnItsFiftySecondUpdate) {
+    PushObject(std::make_unique<C_feedout>(kStageCong));
+    C_obj* fade = Find("feedout");
+    for (int i = 0; i < 51; ++i) fade->update();
+    EXPECT_EQ(loopMode, kLoopPlay);
+    fade->update();
+    EXPECT_EQ(loopMode, kLoopResetScene);
+    EXPECT_EQ(stageNo, kStageCong);
+    EXPECT_EQ(Count("feed"), 0);
+    fade->update();
+    EXPECT_EQ(Count("feed"), 1);
+    fade->update();
+    EXPECT_EQ(fade->state, 1);
+    fade->update();
+    EXPECT_EQ(fade->state, 2);
+}
+
+TEST_F(GameTest, FadeInBrightensInFiftyOneUpdates) {
+    PushObject(std::make_unique<C_feedin>());
+    auto* fade = FindAs<C_chara>("feed");
+    for (int i = 0; i < 51; ++i) fade->update();
+    EXPECT_EQ(fade->alpha, 0);
+    EXPECT_EQ(fade->state, 1);
+    fade->update();
+    EXPECT_EQ(fade->state, 2);
+}
+
+TEST_F(GameTest, ScrollingPictureWrapsToExactly256) {
+    PushObject(std::make_unique<C_backimg>());
+    C_obj* picture = Find("backimg");
+    std::vector<double> xs;
+    for (int i = 0; i < 172; ++i) {
+        picture->update();
+        xs.push_back(picture->x);
+    }
+    EXPECT_EQ(xs[0], 253);
+    EXPECT_EQ(xs[169], 256 - 3 * 170);
+    EXPECT_EQ(xs[170], 256);  // -257 went back to 256: a period of 171
+    EXPECT_EQ(xs[171], 253);
+    gameSpeed = 2.0;
+    picture->update();
+    EXPECT_EQ(picture->x, 247);
+    playState = kPlayCountdown;
+    picture->update();
+    EXPECT_EQ(picture->x, 247);
+}
+
+class TitleTest : public EffectTest {
+protected:
+    C_title* Title() {
+        stageNo = kStageTitle;
+        PushObject(std::make_unique<C_title>());
+        return FindAs<C_title>("title");
+    }
+};
+
+TEST_F(TitleTest, PressStartThenTheThreeItemMenu) {
+    C_title* t = Title();
+    Step(t);
+    EXPECT_EQ(Sheet(t->graph), "small:13");
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(t->phase, C_title::kMainMenu);
+    Step(t, 1, BUTTON_DOWN);
+    Step(t, 1, BUTTON_DOWN);
+    EXPECT_EQ(t->menuCursor, 2);
+    Step(t, 1, BUTTON_DOWN);  // no fourth item
+    EXPECT_EQ(t->menuCursor, 2);
+    EXPECT_EQ(Sheet(t->graph), "menu:2");
+    Press(BUTTON_DOWN);
+    Step(t, 1, BUTTON_UP);
+    EXPECT_EQ(t->menuCursor, 1);
+    EXPECT_EQ(Sheet(t->graph), "menu:2");  // the picture shows the cursor before the move
+    Step(t);
+    EXPECT_EQ(Sheet(t->graph), "menu:1");
+}
+
+TEST_F(TitleTest, BackAndDecideTogetherStartTheFirstCourse) {
+    C_title* t = Title();
+    t->phase = C_title::kCourseSelect;
+    t->menuCursor = 2;
+    Press(BUTTON_X);
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(gameMode, 0);
+    EXPECT_EQ(FadeTarget(), kStageMain);
+    EXPECT_EQ(t->phase, C_title::kLeaving);
+}
+
+TEST_F(TitleTest, CourseSelectionChoosesTheMode) {
+    C_title* t = Title();
+    t->phase = C_title::kMainMenu;
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(t->phase, C_title::kCourseSelect);
+    Step(t, 1, BUTTON_DOWN);
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(gameMode, 1);
+    EXPECT_EQ(FadeTarget(), kStageMain);
+    Step(t, 10, BUTTON_Z);
+    EXPECT_EQ(Count("feedout"), 1);
+}
+
+TEST_F(TitleTest, EndlessIsItemOneWithOrWithoutTheFourthItem) {
+    for (const int unlocked : {0, 1}) {
+        objList.clear();
+        congUnlocked = unlocked;
+        WriteSaveFile();
+        gameMode = 0;
+        C_title* t = Title();
+        t->phase = C_title::kMainMenu;
+        Step(t, 1, BUTTON_DOWN);
+        EXPECT_EQ(Sheet(t->graph), unlocked ? "menu:4" : "menu:0");
+        Step(t, 1, BUTTON_Z);
+        EXPECT_EQ(gameMode, kModeEndless);
+        EXPECT_EQ(FadeTarget(), kStageMain);
+    }
+}
+
+TEST_F(TitleTest, FourthItemLeadsToTheClosingScreen) {
+    congUnlocked = 1;
+    WriteSaveFile();
+    gameMode = 1;
+    C_title* t = Title();
+    t->phase = C_title::kMainMenu;
+    Step(t, 5, BUTTON_DOWN);
+    EXPECT_EQ(t->menuCursor, 3);
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(FadeTarget(), kStageCong);
+    EXPECT_EQ(gameMode, 1);
+}
+
+TEST_F(TitleTest, HighScoresOpenAndCloseOnTheFirstItem) {
+    C_title* t = Title();
+    t->phase = C_title::kMainMenu;
+    t->menuCursor = 2;
+    Step(t, 1, BUTTON_Z);
+    EXPECT_EQ(t->phase, C_title::kHighScores);
+    EXPECT_EQ(hiscoreOpen, 1);
+    ASSERT_NE(Find("hiscore"), nullptr);
+    Step(t);
+    EXPECT_EQ(t->y, 192);
+    EXPECT_EQ(Sheet(t->graph), "big:2");
+    Step(t, 1, BUTTON_X);
+    EXPECT_EQ(t->phase, C_title::kMainMenu);
+    EXPECT_EQ(t->menuCursor, 0);
+    EXPECT_EQ(t->y, 288);
+    EXPECT_EQ(hiscoreOpen, 0);
+    Find("hiscore")->update();
+    EXPECT_EQ(Find("hiscore")->state, 2);
+}
+
+TEST_F(TitleTest, TitleReadsTheSaveFile) {
+    std::ofstream(GameFolder() / "datasave.dat", std::ios::binary)
+        << Bytes({1, 1000, 2000, 3000, 4000});
+    Title();
+    EXPECT_EQ(congUnlocked, 1);
+    EXPECT_EQ(bestDistance, 4000);
+}
+
+}  // namespace
