@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw_record.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 
@@ -19,11 +20,14 @@ namespace {
 struct Cell {
     SDL_Texture* texture;
     SDL_Rect source;
+    int sheet;  // index into Images::sheets
 };
 
 struct Images {
     std::vector<SDL_Texture*> textures;
-    std::vector<Cell> cells;  // handle h is cells[h - 1]
+    std::vector<Cell> cells;                  // handle h is cells[h - 1]
+    std::vector<DrawnSheet> sheets;           // what each texture was loaded from
+    std::vector<DrawCall>* record = nullptr;  // headless: where the drawing calls go
     int blendMode = DX_BLENDMODE_NOBLEND;
     int blendParam = 0;
 };
@@ -170,10 +174,12 @@ int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int y
     if (!texture) return -1;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     images().textures.push_back(texture);
+    images().sheets.push_back({file, mirrored});
+    const int sheet = static_cast<int>(images().sheets.size()) - 1;
     for (int i = 0; i < allNum; ++i) {
         const int column = i % xNum;
         const int left = mirrored ? width - (column + 1) * xSize : column * xSize;
-        images().cells.push_back({texture, {left, (i / xNum) * ySize, xSize, ySize}});
+        images().cells.push_back({texture, {left, (i / xNum) * ySize, xSize, ySize}, sheet});
         handles[i] = static_cast<int>(images().cells.size());
     }
     return 0;
@@ -184,6 +190,45 @@ bool Drawing() { return State().drawing && State().renderer; }
 void PrepareTexture(SDL_Texture* texture, int transFlag) {
     SDL_SetTextureAlphaMod(texture, CurrentAlpha());
     SDL_SetTextureBlendMode(texture, transFlag ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+void Record(const DrawCall& call) {
+    if (images().record) images().record->push_back(call);
+}
+
+void RecordPicture(const Cell& cell, const SDL_FRect& target, double degrees, int turnFlag,
+                   int transFlag) {
+    if (!images().record) return;
+    DrawCall call;
+    call.kind = DrawCall::Kind::Picture;
+    call.sheet = cell.sheet;
+    call.sourceX = cell.source.x;
+    call.sourceY = cell.source.y;
+    call.sourceW = cell.source.w;
+    call.sourceH = cell.source.h;
+    call.x = target.x;
+    call.y = target.y;
+    call.w = target.w;
+    call.h = target.h;
+    call.degrees = degrees;
+    call.mirrored = turnFlag != 0;
+    call.blend = transFlag != 0;
+    call.alpha = CurrentAlpha();
+    Record(call);
+}
+
+void RecordBox(const SDL_Rect& box, bool filled, bool blend, unsigned color) {
+    if (!images().record) return;
+    DrawCall call;
+    call.kind = filled ? DrawCall::Kind::FilledBox : DrawCall::Kind::Box;
+    call.x = static_cast<float>(box.x);
+    call.y = static_cast<float>(box.y);
+    call.w = static_cast<float>(box.w);
+    call.h = static_cast<float>(box.h);
+    call.blend = blend;
+    call.alpha = CurrentAlpha();
+    call.color = color & 0xffffffu;
+    Record(call);
 }
 
 }  // namespace
@@ -205,6 +250,8 @@ void EndGraphics() {
     for (SDL_Texture* texture : images().textures) SDL_DestroyTexture(texture);
     images().textures.clear();
     images().cells.clear();
+    images().sheets.clear();
+    images().record = nullptr;
     if (state.frame) SDL_DestroyTexture(state.frame);
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
@@ -234,6 +281,7 @@ int DrawGraphF(float x, float y, int handle, int transFlag) {
     PrepareTexture(cell->texture, transFlag);
     const SDL_FRect target{x, y, static_cast<float>(cell->source.w),
                            static_cast<float>(cell->source.h)};
+    RecordPicture(*cell, target, 0.0, 0, transFlag);
     return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
 }
 
@@ -246,10 +294,11 @@ int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, in
     const float width = static_cast<float>(cell->source.w * exRate);
     const float height = static_cast<float>(cell->source.h * exRate);
     const SDL_FRect target{x - width / 2, y - height / 2, width, height};
+    const double degrees = angle * 180.0 / M_PI;
+    RecordPicture(*cell, target, degrees, turnFlag, transFlag);
     if (angle == 0.0 && !turnFlag) {
         return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
     }
-    const double degrees = angle * 180.0 / M_PI;
     return SDL_RenderCopyExF(State().renderer, cell->texture, &cell->source, &target, degrees,
                              nullptr, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
@@ -269,12 +318,12 @@ unsigned GetColor(int red, int green, int blue) {
 int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag) {
     if (!Drawing()) return 0;
     SDL_Renderer* renderer = State().renderer;
-    SDL_SetRenderDrawBlendMode(renderer, images().blendMode == DX_BLENDMODE_ALPHA
-                                             ? SDL_BLENDMODE_BLEND
-                                             : SDL_BLENDMODE_NONE);
+    const bool blend = images().blendMode == DX_BLENDMODE_ALPHA;
+    SDL_SetRenderDrawBlendMode(renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, (color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff,
                            CurrentAlpha());
     const SDL_Rect box{x1, y1, x2 - x1, y2 - y1};
+    RecordBox(box, fillFlag != 0, blend, color);
     return fillFlag ? SDL_RenderFillRect(renderer, &box) : SDL_RenderDrawRect(renderer, &box);
 }
 
@@ -282,6 +331,7 @@ int ClearDrawScreen(const void*) {
     auto& state = State();
     if (!state.renderer) return -1;
     if (!state.drawing) return 0;
+    Record(DrawCall{});
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
     return SDL_RenderClear(state.renderer) == 0 ? 0 : -1;
 }
@@ -308,4 +358,12 @@ std::uint32_t HeadlessPixel(int x, int y) {
 
 bool HeadlessSavePng(const std::string& path) {
     return State().surface && IMG_SavePNG(State().surface, path.c_str()) == 0;
+}
+
+void HeadlessRecordDraws(std::vector<DrawCall>* calls) {
+    images().record = State().headless ? calls : nullptr;
+}
+
+std::vector<DrawnSheet> HeadlessDrawnSheets() {
+    return images().sheets;
 }
