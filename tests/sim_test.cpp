@@ -1,0 +1,262 @@
+// The simulator itself, and whole runs of the game played through it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/sim_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The shipped main map without its spawner: a run with nothing in the way.
+std::string QuietMainMap() {
+    std::ifstream file(fs::path(POKOTAN_DATA_DIR) / "csv" / "main.csv", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t at = text.find("monoMan:-1");
+    if (at != std::string::npos) text.replace(at, 10, "-1");
+    return text;
+}
+
+std::string Graph(const SimRun& run, int frame, const std::string& name) {
+    const Json* o = run.object(frame, name);
+    if (!o) return "missing";
+    return (*o)["graph"].isNull() ? "null" : (*o)["graph"].string();
+}
+
+std::int32_t SavedInt(const SimRun& run, int index) {
+    const std::string bytes = run.file("datasave.dat");
+    if (bytes.size() != 20) return -12345;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(4 * index + i)]);
+    return static_cast<std::int32_t>(v);
+}
+
+SimRequest Request(int frames, const std::string& input = "") {
+    SimRequest request;
+    request.frames = frames;
+    request.input = input;
+    return request;
+}
+
+SimRequest WithArguments(SimRequest request, std::vector<std::string> arguments) {
+    request.extraArguments = std::move(arguments);
+    return request;
+}
+
+SimRequest Seeded(SimRequest request, unsigned seed) {
+    request.seed = seed;
+    return request;
+}
+
+SimRequest QuietRun(int frames, const std::string& input) {
+    SimRequest request = Request(frames, input);
+    request.mapFiles = {{"main", QuietMainMap()}};
+    return request;
+}
+
+TEST(Simulator, SameSeedAndInputGiveTheSameTrace) {
+    const std::string input = "20 tap Z\n40 tap DOWN\n60 tap Z\n300 tap UP\n420 down DOWN\n430 up DOWN\n";
+    SimRequest request = Request(900, input);
+    request.seed = 5;
+    const SimRun first = RunSim(request);
+    const SimRun second = RunSim(request);
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(first.frames.size(), 900u);
+    EXPECT_EQ(first.file("trace.jsonl"), second.file("trace.jsonl"));
+}
+
+TEST(Simulator, TapHoldsExactlyOneFrame) {
+    // Two taps on neighbouring frames are one press; with a frame between them, two.
+    const SimRun joined = RunSim(Request(40, "10 tap Z\n11 tap Z\n"));
+    const SimRun apart = RunSim(Request(40, "10 tap Z\n12 tap Z\n"));
+    EXPECT_EQ(Graph(joined, 40, "title"), "menu:0");
+    EXPECT_EQ(Graph(apart, 40, "title"), "menu:8");
+}
+
+TEST(Simulator, DownHoldsUntilUp) {
+    const SimRun held = RunSim(Request(60, "10 down Z\n41 tap Z\n"));
+    const SimRun released = RunSim(Request(60, "10 down Z\n40 up Z\n41 tap Z\n"));
+    EXPECT_EQ(Graph(held, 60, "title"), "menu:0");
+    EXPECT_EQ(Graph(released, 60, "title"), "menu:8");
+}
+
+TEST(Simulator, PadBitsAndScanCodesWork) {
+    // Pad bit 7 is the decide button's slot; scan code 44 is Z.
+    const SimRun run = RunSim(Request(40, "10 tap pad:7\n20 tap key:44\n"));
+    EXPECT_EQ(Graph(run, 40, "title"), "menu:8");
+}
+
+TEST(Simulator, EscapeEndsTheRunWithSuccess) {
+    const SimRun run = RunSim(Request(500, "37 tap ESCAPE\n"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.frames.size(), 37u);
+}
+
+TEST(Simulator, BadArgumentsAndInputsExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "many"}, {"--seed", "-1"}, {"--shot", "nope"}, {"--bogus"}, {"--frames"}};
+    for (const auto& arguments : bad) {
+        const SimRun run = RunSim(WithArguments(Request(1), arguments));
+        EXPECT_EQ(run.exitCode, 2) << arguments[0];
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
+    for (const char* input : {"10 press Z\n", "0 tap Z\n", "5 tap F13\n", "5 tap key:256\n",
+                                     "5 tap pad:16\n", "x tap Z\n"}) {
+        const SimRun run = RunSim(Request(1, input));
+        EXPECT_EQ(run.exitCode, 2) << input;
+        EXPECT_NE(run.errors.find("line 1"), std::string::npos) << run.errors;
+    }
+    const SimRun missing = RunSim(WithArguments(Request(1), {"--input", "no-such-file"}));
+    EXPECT_EQ(missing.exitCode, 2);
+}
+
+TEST(Simulator, ShotsAreWritten) {
+    const SimRun run = RunSim(WithArguments(Request(5), {"--shot", "3:three.png"}));
+    EXPECT_EQ(run.file("three.png").substr(1, 3), "PNG");
+}
+
+TEST(Simulator, NoDrawLeavesTheTraceUnchanged) {
+    const std::string input = "20 tap Z\n40 tap DOWN\n60 tap Z\n";
+    const SimRun drawn = RunSim(Request(400, input));
+    const SimRun undrawn = RunSim(WithArguments(Request(400, input), {"--no-draw"}));
+    EXPECT_EQ(drawn.file("trace.jsonl"), undrawn.file("trace.jsonl"));
+}
+
+// Title, main menu item 1: the endless mode.
+constexpr const char* kStartEndless = "20 tap Z\n40 tap DOWN\n60 tap Z\n";
+// Title, main menu item 0, course `n`.
+std::string StartCourse(int n) {
+    std::string input = "20 tap Z\n40 tap Z\n";
+    for (int i = 0; i < n; ++i) input += std::to_string(50 + 10 * i) + " tap DOWN\n";
+    return input + "90 tap Z\n";
+}
+
+TEST(Game, StageChangeShowsTwoBlackFramesAndKeepsTheFadeOut) {
+    const SimRun run = RunSim(Request(200, kStartEndless));
+    const int reset = run.firstFrame("loopMode", 2);
+    ASSERT_GT(reset, 0);
+    EXPECT_EQ(run.frame(reset)["stageNo"].integer(), 1);
+    EXPECT_EQ(run.frame(reset + 1)["loopMode"].integer(), 0);
+    ASSERT_EQ(run.frame(reset + 1)["objects"].size(), 1u);
+    EXPECT_EQ(run.frame(reset + 1)["objects"][0]["name"].string(), "feedout");
+    EXPECT_EQ(run.frame(reset + 2)["loopMode"].integer(), 1);
+    EXPECT_NE(run.object(reset + 2, "zenta"), nullptr);
+    EXPECT_NE(run.object(reset + 2, "feedout"), nullptr);
+    EXPECT_EQ(run.frame(reset + 2)["lifeCount"].integer(), 3);
+    EXPECT_EQ(run.frame(reset + 2)["gameMode"].integer(), 3);
+    // The fade-out makes the fade-in in the first frame the new stage runs its passes.
+    EXPECT_EQ(run.object(reset + 2, "feed"), nullptr);
+    EXPECT_NE(run.object(reset + 3, "feed"), nullptr);
+}
+
+TEST(Game, CountdownShowsThreeTwoOneGo) {
+    const SimRun run = RunSim(Request(400, kStartEndless));
+    const int start = run.firstFrame("playState", 3);
+    ASSERT_GT(start, 0);
+    // The countdown effect is updated first in the frame after the stage start.
+    const std::vector<std::pair<int, std::string>> expected = {
+        {start + 29, "small:13"}, {start + 30, "enemy:8"},  {start + 60, "enemy:9"},
+        {start + 90, "enemy:10"}, {start + 120, "enemy:11"}};
+    for (const auto& [frame, picture] : expected) {
+        const Json* effect = nullptr;
+        for (const Json& o : run.frame(frame)["objects"].array()) {
+            if (o["name"].string() == "hefect") effect = &o;
+        }
+        ASSERT_NE(effect, nullptr) << frame;
+        EXPECT_EQ((*effect)["graph"].string(), picture) << frame - start;
+    }
+    EXPECT_EQ(run.frame(start + 119)["playState"].integer(), 3);
+    EXPECT_EQ(run.frame(start + 120)["playState"].integer(), 0);
+}
+
+TEST(Game, PauseAndResumeContinueTheMusic) {
+    const SimRun run = RunSim(Request(500, std::string(kStartEndless) + "350 tap C\n400 tap Z\n"));
+    EXPECT_EQ(run.frame(350)["playState"].integer(), 1);
+    EXPECT_EQ(run.frame(399)["runDistance"].number(), run.frame(350)["runDistance"].number());
+    EXPECT_EQ(run.frame(400)["playState"].integer(), 0);
+    const auto sounds = run.sounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{350, "tomar"}), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{400, "piano"}), sounds.end());
+    EXPECT_GT(run.frame(500)["runDistance"].number(), run.frame(400)["runDistance"].number());
+}
+
+TEST(Game, EndlessRunEndsInGameOverRetryAndARecord) {
+    const SimRun run = RunSim(Seeded(Request(4000, kStartEndless), 2));
+    const int over = run.firstFrame("playState", 2);
+    ASSERT_GT(over, 0) << "the player should lose three lives without any input";
+    EXPECT_EQ(run.frame(over)["lifeCount"].integer(), 0);
+    EXPECT_NE(run.object(over, "pdie"), nullptr);
+    // The spawner counts from the frame the run ended; when it acts after the thing that
+    // ended it, that frame already counts.
+    int gameOver = over;
+    while (gameOver < over + 130 && run.count(gameOver, "hefect") == 0) ++gameOver;
+    EXPECT_GE(gameOver - over, 119);
+    EXPECT_LE(gameOver - over, 120);
+    EXPECT_EQ(Graph(run, gameOver + 1, "hefect"), "big:1");  // its own picture from its update
+    EXPECT_EQ(run.count(gameOver + 79, "hefect"), 1);
+    EXPECT_EQ(run.count(gameOver + 80, "hefect"), 2);
+    const int score = static_cast<int>(run.frame(over)["runDistance"].number() / 20.0);
+    EXPECT_EQ(run.frame(gameOver)["bestDistance"].integer(), score);
+    EXPECT_EQ(SavedInt(run, 4), score);
+}
+
+TEST(Game, CourseGoalRecordsTheTimeAndOffersARetry) {
+    const SimRun run = RunSim(QuietRun(5000, StartCourse(0)));
+    const int goal = run.firstFrame("playState", 10);
+    ASSERT_GT(goal, 0);
+    const int time = run.frame(goal)["runTime"].integer();
+    EXPECT_GT(time, 0);
+    EXPECT_EQ(run.frame(goal)["bestTime"][0].integer(), time);
+    EXPECT_EQ(SavedInt(run, 1), time);
+    EXPECT_EQ(SavedInt(run, 0), 0);
+    EXPECT_EQ(run.count(goal + 178, "hefect"), 2);
+    EXPECT_EQ(run.count(goal + 179, "hefect"), 3);
+    EXPECT_EQ(run.frame(goal + 100)["runTime"].integer(), time);
+}
+
+// The whole game: the longest course to its first finish, the closing screen, back to the
+// title with its fourth item, the high scores, and the records after a restart.
+TEST(Game, WholeGameFromTitleToClosingScreenAndBack) {
+    SimRequest request = QuietRun(9000, StartCourse(2));
+    SimRun run = RunSim(request);
+    const int goal = run.firstFrame("playState", 10);
+    ASSERT_GT(goal, 0);
+    EXPECT_EQ(run.frame(goal)["gameMode"].integer(), 2);
+    const int cong = run.firstFrame("stageNo", 2);
+    ASSERT_GT(cong, goal + 179);
+    EXPECT_EQ(run.frame(cong)["congUnlocked"].integer(), 1);
+    EXPECT_EQ(SavedInt(run, 0), 1);
+    const int time = SavedInt(run, 3);
+    EXPECT_EQ(time, run.frame(goal)["runTime"].integer());
+
+    // The closing screen, then the title again, now with four items; then the high scores.
+    const int closing = cong + 120;
+    std::string input = std::to_string(closing) + " tap Z\n";
+    const int title = closing + 70;
+    input += std::to_string(title) + " tap Z\n";
+    input += std::to_string(title + 20) + " tap DOWN\n" + std::to_string(title + 30) + " tap DOWN\n";
+    input += std::to_string(title + 40) + " tap Z\n";
+    request.frames = cong + 300;
+    request.input = StartCourse(2) + input;
+    run = RunSim(request);  // in a new folder: the same run, now with the rest of the path
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.object(cong + 10, "hefect"), nullptr);
+    EXPECT_EQ(run.frame(title)["stageNo"].integer(), 0);
+    EXPECT_EQ(Graph(run, title + 40, "title"), "menu:6");  // four items: cells 4..7
+    EXPECT_EQ(run.frame(title + 41)["hiscoreOpen"].integer(), 1);
+    EXPECT_NE(run.object(title + 41, "hiscore"), nullptr);
+
+    // A new start of the program reads the records back.
+    request.folder = run.folder;
+    request.frames = 5;
+    request.input = "";
+    run = RunSim(request);
+    EXPECT_EQ(run.frame(1)["congUnlocked"].integer(), 1);
+    EXPECT_EQ(run.frame(1)["bestTime"][2].integer(), time);
+}
+
+}  // namespace
