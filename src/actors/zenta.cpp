@@ -188,8 +188,10 @@ void C_zenta::slide() {
     }
 }
 
+// The pause button, or the window losing the focus: a player who went to another window is
+// not watching the run. While the window stays without focus a resumed run pauses again.
 void C_zenta::pause() {
-    if (!ButtonPressed(BUTTON_C)) return;
+    if (!ButtonPressed(BUTTON_C) && windowActive) return;
     playState = kPlayPaused;
     PlaySe(seTomar);
     if (musicHandle != -1) StopSoundMem(musicHandle);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,12 @@ struct Backend {
     SDL_Surface* surface = nullptr;  // headless mode: the frame itself
     SDL_GameController* pad = nullptr;
 
+    // Window mode: the window has the keyboard focus; headless: what the caller sets.
+    bool windowActive = true;
+    int flipIntervalMs = 0;          // the shortest time from one flip to the next
+    std::int64_t flipDeadline = 0;   // SDL ticks before which the next flip does not return
+    std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
+
     int headlessClock = 0;
     std::array<std::uint8_t, 256> headlessKeys{};
     int headlessPad = 0;
@@ -49,6 +56,15 @@ void EndLog();
 void DrawLogOverlay();
 void OpenFirstPad();
 void ClosePad(SDL_JoystickID removed);
+void LoadPadMappings();
+
+// The window: opening it, showing the frame, full screen, focus and pacing.
+void CreateWindowRenderer();
+void PresentWindow();
+void PaceFlip();
+void HandleWindowEvent(const SDL_WindowEvent& event);
+void HandleWindowKey(const SDL_KeyboardEvent& event);
+void HideWindowKeys(char* keyStateBuf);  // the full-screen keys never reach the game
 
 int DirectInputCodeFromSdl(SDL_Scancode scancode);  // 0 when the key has no scan code
 

@@ -48,92 +48,11 @@ Uint8 CurrentAlpha() {
     return state.blendMode == DX_BLENDMODE_ALPHA ? static_cast<Uint8>(state.blendParam) : 255;
 }
 
-// The largest whole multiple of the frame that fits the desktop with room for the window frame
-// and panels; at least 1.
-int WindowScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int byWidth = (usable.w - 64) / kScreenWidth;
-    const int byHeight = (usable.h - 96) / kScreenHeight;
-    return std::max(1, std::min(byWidth, byHeight));
-}
-
-void SetWindowIcon(SDL_Window* window) {
-    constexpr int kGameIcon = 101;
-    if (State().iconId != kGameIcon) return;
-    if (SDL_Surface* icon = IMG_Load("icon.png")) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-    }
-}
-
-void CreateWindowRenderer() {
-    auto& state = State();
-    const int scale = WindowScale();
-    state.window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                                    kScreenHeight * scale,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!state.window) {
-        SDL_Log("cannot open the window: %s", SDL_GetError());
-        return;
-    }
-    SetWindowIcon(state.window);
-    state.renderer = SDL_CreateRenderer(
-        state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                              SDL_RENDERER_TARGETTEXTURE);
-    if (!state.renderer) state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!state.renderer) {
-        SDL_Log("cannot draw into the window: %s", SDL_GetError());
-        return;
-    }
-    state.frame = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
-    if (state.frame) {
-        SDL_SetRenderTarget(state.renderer, state.frame);
-    } else {
-        // No render targets: draw straight into the window, scaled by the renderer.
-        SDL_RenderSetLogicalSize(state.renderer, kScreenWidth, kScreenHeight);
-        SDL_RenderSetIntegerScale(state.renderer, SDL_TRUE);
-    }
-}
-
 void CreateHeadlessRenderer() {
     auto& state = State();
     state.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
                                                    SDL_PIXELFORMAT_ARGB8888);
     if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
-}
-
-// Where the frame goes in the window: the largest whole multiple that fits, centred, with
-// black bars; a window smaller than the frame gets the frame shrunk to fit.
-SDL_Rect PresentRect(int outputWidth, int outputHeight) {
-    const int whole = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
-    int width = kScreenWidth * whole;
-    int height = kScreenHeight * whole;
-    if (whole < 1) {
-        const double fit = std::min(static_cast<double>(outputWidth) / kScreenWidth,
-                                    static_cast<double>(outputHeight) / kScreenHeight);
-        width = static_cast<int>(kScreenWidth * fit);
-        height = static_cast<int>(kScreenHeight * fit);
-    }
-    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-}
-
-void PresentWindow() {
-    auto& state = State();
-    if (state.frame) {
-        SDL_SetRenderTarget(state.renderer, nullptr);
-        SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(state.renderer);
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(state.renderer, &width, &height);
-        const SDL_Rect target = PresentRect(width, height);
-        SDL_RenderCopy(state.renderer, state.frame, nullptr, &target);
-    }
-    SDL_RenderPresent(state.renderer);
-    if (state.frame) SDL_SetRenderTarget(state.renderer, state.frame);
 }
 
 SDL_Surface* LoadSheetSurface(const char* file, int xNum, int yNum, int xSize, int ySize) {
@@ -239,7 +158,7 @@ void InitGraphics() {
     if (State().headless) {
         CreateHeadlessRenderer();
     } else {
-        CreateWindowRenderer();
+        platform::CreateWindowRenderer();
     }
     images().blendMode = DX_BLENDMODE_NOBLEND;
     images().blendParam = 0;
@@ -345,7 +264,8 @@ int ScreenFlip() {
         SDL_RenderFlush(state.renderer);  // the picture must be complete for readers
         return 0;
     }
-    PresentWindow();
+    platform::PresentWindow();
+    platform::PaceFlip();
     return 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/backend.h"
+#include "platform/log.h"
 
 using platform::State;
 
@@ -22,6 +24,9 @@ constexpr SDL_GameControllerButton kPadButtons[kPadButtonCount] = {
     SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
     SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
     SDL_CONTROLLER_BUTTON_GUIDE,        SDL_CONTROLLER_BUTTON_MISC1};
+
+// Extra pad mappings in SDL's format, one pad a line, from the game's folder.
+constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 
 // A stick counts as a direction once it is pushed past about 40 % of its travel.
 constexpr int kStickDeadZone = 13000;
@@ -57,6 +62,18 @@ void OpenFirstPad() {
     }
 }
 
+// Read before any pad is opened, so that a pad it describes is recognised from the start;
+// pads plugged in later are matched against it too.
+void LoadPadMappings() {
+    if (!std::filesystem::exists(kPadMappingFile)) return;
+    const int added = SDL_GameControllerAddMappingsFromFile(kPadMappingFile);
+    if (added < 0) {
+        printfDx("%s is not used: %s\n", kPadMappingFile, SDL_GetError());
+    } else if (added == 0) {
+        printfDx("%s adds no pad for %s\n", kPadMappingFile, SDL_GetPlatform());
+    }
+}
+
 void ClosePad(SDL_JoystickID removed) {
     auto& state = State();
     if (!state.pad) return;
@@ -83,6 +100,7 @@ int GetHitKeyStateAll(char* keyStateBuf) {
         const int code = platform::DirectInputCodeFromSdl(static_cast<SDL_Scancode>(scancode));
         if (code != 0) keyStateBuf[code] = 1;
     }
+    platform::HideWindowKeys(keyStateBuf);
     return 0;
 }
 

@@ -52,6 +52,11 @@ int SetWindowIconID(int iconId) {
     return 0;
 }
 
+int SetFrameInterval(int milliseconds) {
+    State().flipIntervalMs = milliseconds;
+    return 0;
+}
+
 int DxLib_Init() {
     auto& state = State();
     if (state.initialised) return 0;
@@ -61,6 +66,7 @@ int DxLib_Init() {
     }
     state.closed = false;
     state.headlessClock = 0;
+    state.flipDeadline = 0;
     if (!state.headless) Generator().seed(static_cast<unsigned>(std::time(nullptr)));
     platform::InitGraphics();
     if (!state.renderer) {
@@ -69,6 +75,7 @@ int DxLib_Init() {
     }
     platform::InitLogFont();
     platform::InitAudio();
+    platform::LoadPadMappings();
     if (!state.headless) platform::OpenFirstPad();
     state.initialised = true;
     return 0;
@@ -97,6 +104,9 @@ int ProcessMessage() {
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT: state.closed = true; break;
+                case SDL_WINDOWEVENT: platform::HandleWindowEvent(event.window); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: platform::HandleWindowKey(event.key); break;
                 case SDL_CONTROLLERDEVICEADDED: platform::OpenFirstPad(); break;
                 case SDL_CONTROLLERDEVICEREMOVED: platform::ClosePad(event.cdevice.which); break;
                 default: break;
@@ -105,6 +115,8 @@ int ProcessMessage() {
     }
     return state.closed ? -1 : 0;
 }
+
+int GetWindowActiveFlag() { return State().windowActive ? 1 : 0; }
 
 int GetNowCount(int) {
     if (State().headless) return State().headlessClock;
@@ -137,6 +149,7 @@ void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown) {
 }
 void HeadlessSetJoypad(int bits) { State().headlessPad = bits; }
 void HeadlessRequestClose() { State().closed = true; }
+void HeadlessSetWindowActive(bool active) { State().windowActive = active; }
 void HeadlessSetDrawing(bool enabled) { State().drawing = enabled; }
 void SetSoundStartListener(std::function<void(int)> listener) {
     State().soundListener = std::move(listener);

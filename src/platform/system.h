@@ -8,13 +8,21 @@ int ChangeWindowMode(int windowed);
 int SetGraphMode(int width, int height, int colorBits, int refreshRate);
 int SetMainWindowText(const char* utf8Title);
 int SetWindowIconID(int iconId);  // icon 101 is the file "icon.png" in the game's folder
+// The window mode's flip returns no sooner than this many milliseconds after the previous
+// one, whatever the display; 0 (the start value) sets no floor.
+int SetFrameInterval(int milliseconds);
 
 int DxLib_Init();  // 0 on success, -1 when the window (or the headless frame) cannot be made
 int DxLib_End();
 int SetDrawScreen(int screen);  // only DX_SCREEN_BACK is supported
 
 // Pumps window and device events: 0 while running, -1 once the window has been closed.
+// F11 and Alt+Enter switch between the window and borderless full screen here.
 int ProcessMessage();
+
+// 1 while the window has the keyboard focus, 0 after another window took it; changes only in
+// ProcessMessage.
+int GetWindowActiveFlag();
 
 int GetNowCount(int useRdtsc = 0);  // milliseconds since start-up
 void Sleep(int milliseconds);

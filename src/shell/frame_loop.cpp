@@ -56,6 +56,7 @@ int GameStart() {
     SetGraphMode(512, 384, 16, 60);
     SetMainWindowText("ぽこたんらん！");
     SetWindowIconID(101);
+    SetFrameInterval(kFrameMs);
     if (DxLib_Init() == -1) return -1;
     if (SetDrawScreen(DX_SCREEN_BACK) != 0) return -1;
     loopMode = kLoopStartStage;

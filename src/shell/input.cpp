@@ -5,11 +5,13 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/system.h"
 
 int keyCount[kKeyCodes];
 int padCount[kPadSlots];
 int buttonPad[kButtonCount];
 int buttonKey[kButtonCount];
+bool windowActive = true;
 
 namespace {
 
@@ -47,6 +49,7 @@ void UpdateKeyCounters() {
     char keys[kKeyCodes] = {};
     GetHitKeyStateAll(keys);
     for (int i = 0; i < kKeyCodes; ++i) keyCount[i] = keys[i] ? keyCount[i] + 1 : 0;
+    windowActive = GetWindowActiveFlag() != 0;
 }
 
 // A slot counts on from its merged value, then takes the larger of itself and the key counters

@@ -11,13 +11,16 @@ extern int keyCount[kKeyCodes];  // frames each key has been down, counting this
 extern int padCount[kPadSlots];  // the same for joypad slots, with the buttons' keys merged in
 extern int buttonPad[kButtonCount];
 extern int buttonKey[kButtonCount];
+// Whether the window has the keyboard focus: taken with the keys, once a frame. A run pauses
+// while it is false, as if the pause button were pressed.
+extern bool windowActive;
 
 void SetDefaultButtonMap();
 // Reads configsave.dat; a missing file gives the defaults silently, an unusable one gives the
 // defaults with a message on the log.
 void LoadButtonMap();
 
-void UpdateKeyCounters();
+void UpdateKeyCounters();  // also takes windowActive
 void UpdatePadCounters();
 
 // The counter of a joypad slot; no value (and a message) for a slot outside 0..15.

@@ -41,6 +41,21 @@ std::optional<InputEvent::Kind> ParseKind(const std::string& word) {
     return std::nullopt;
 }
 
+// "focus-lost" and "focus-gained" stand alone: another window takes the focus, or gives it back.
+std::optional<InputEvent> ParseFocus(const std::string& word) {
+    if (word == "focus-lost") return InputEvent{InputEvent::Kind::FocusLost, false, 0};
+    if (word == "focus-gained") return InputEvent{InputEvent::Kind::FocusGained, false, 0};
+    return std::nullopt;
+}
+
+std::optional<InputEvent> ParseEvent(const std::string& kindText, std::istringstream& words) {
+    if (const auto focus = ParseFocus(kindText)) return focus;
+    std::string keyText;
+    words >> keyText;
+    const auto kind = ParseKind(kindText);
+    return kind ? ParseKey(*kind, keyText) : std::nullopt;
+}
+
 void Set(InputFrame& state, const InputEvent& event, bool down) {
     if (event.pad) {
         state.pad = down ? state.pad | (1 << event.code) : state.pad & ~(1 << event.code);
@@ -57,14 +72,14 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         std::istringstream words(line);
-        std::string frameText, kindText, keyText, extra;
+        std::string frameText, kindText, extra;
         if (!(words >> frameText) || frameText[0] == '#') continue;
-        words >> kindText >> keyText;
+        words >> kindText;
         const auto frame = Number(frameText, 1, 1 << 30);
-        const auto kind = ParseKind(kindText);
-        const auto event = kind ? ParseKey(*kind, keyText) : std::nullopt;
+        const auto event = ParseEvent(kindText, words);
         if (!frame || !event || (words >> extra)) {
-            error = "line " + std::to_string(number) + ": expected 'FRAME down|up|tap KEY', got '" +
+            error = "line " + std::to_string(number) +
+                    ": expected 'FRAME down|up|tap KEY' or 'FRAME focus-lost|focus-gained', got '" +
                     line + "'";
             return std::nullopt;
         }
@@ -77,10 +92,12 @@ InputFrame InputScript::next(int frame) {
     InputFrame taps;
     if (const auto found = events_.find(frame); found != events_.end()) {
         for (const InputEvent& event : found->second) {
-            if (event.kind == InputEvent::Kind::Tap) {
-                Set(taps, event, true);
-            } else {
-                Set(held_, event, event.kind == InputEvent::Kind::Down);
+            switch (event.kind) {
+                case InputEvent::Kind::Tap: Set(taps, event, true); break;
+                case InputEvent::Kind::Down: Set(held_, event, true); break;
+                case InputEvent::Kind::Up: Set(held_, event, false); break;
+                case InputEvent::Kind::FocusLost: held_.focused = false; break;
+                case InputEvent::Kind::FocusGained: held_.focused = true; break;
             }
         }
     }

@@ -1,4 +1,5 @@
-// Scripted buttons for a replay: which keys and pad bits are down in each frame.
+// Scripted buttons for a replay: which keys and pad bits are down in each frame, and whether
+// the window has the focus.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <vector>
 
 struct InputEvent {
-    enum class Kind { Down, Up, Tap } kind;
+    enum class Kind { Down, Up, Tap, FocusLost, FocusGained } kind;
     bool pad;  // a joypad bit rather than a key
     int code;  // scan code 0..255, or pad bit 0..15
 };
@@ -17,6 +18,7 @@ struct InputEvent {
 struct InputFrame {
     std::array<std::uint8_t, 256> keys{};
     int pad = 0;
+    bool focused = true;  // the window has the keyboard focus
 };
 
 class InputScript {

@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  --frames N        stop after N frames (default 600), or when the game ends\n"
     "  --seed S          seed of the random numbers (default 1)\n"
     "  --input FILE      scripted buttons, one 'FRAME down|up|tap KEY' a line; KEY is\n"
-    "                    LEFT RIGHT UP DOWN Z X C A ESCAPE, key:N (scan code) or pad:N (bit)\n"
+    "                    LEFT RIGHT UP DOWN Z X C A ESCAPE, key:N (scan code) or pad:N (bit);\n"
+    "                    'FRAME focus-lost' and 'FRAME focus-gained': the window loses the\n"
+    "                    keyboard focus to another window, or gets it back\n"
     "  --trace FILE      one JSON line per frame: state, objects, sounds, log\n"
     "  --shot N:FILE.png the picture of frame N\n"
     "  --no-draw         skip the pixels (the trace is the same)\n";
@@ -146,6 +148,7 @@ int Run(const Options& options, InputScript& script) {
         const InputFrame input = script.next(frame);
         HeadlessSetKeyboard(input.keys);
         HeadlessSetJoypad(input.pad);
+        HeadlessSetWindowActive(input.focused);
         HeadlessAdvanceClock(kFrameMs);
         const bool going = RunFrame();
         if (trace) frames.write(trace, frame);

@@ -1,0 +1,192 @@
+// The window mode's window: its size, the scaled frame, full screen, focus and the pacing of
+// the flip.
+#include <SDL2/SDL_image.h>
+
+#include "platform/backend.h"
+#include "platform/log.h"
+#include "platform/window_math.h"
+
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::State;
+
+namespace {
+
+// SDL_Delay can wake a little late; it sleeps all but this many milliseconds of a wait, and
+// the rest is a spin on the millisecond clock, so the flip returns on the very millisecond.
+constexpr std::int64_t kSpinMs = 2;
+
+WindowSize UsableDesktop() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kScreenWidth, kScreenHeight};
+    return {usable.w, usable.h};
+}
+
+void SetWindowIcon(SDL_Window* window) {
+    constexpr int kGameIcon = 101;
+    if (State().iconId != kGameIcon) return;
+    if (SDL_Surface* icon = IMG_Load("icon.png")) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+SDL_Window* OpenWindow() {
+    const WindowSize size = OpeningWindowSize(UsableDesktop(), 1.0);
+    SDL_Window* window =
+        SDL_CreateWindow(State().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) SDL_Log("cannot open the window: %s", SDL_GetError());
+    return window;
+}
+
+// On a high-DPI display the window has more pixels than screen coordinates; it is sized again
+// so that the frame gets the largest whole multiple of the display's own pixels.
+void FitHighDpiDisplay() {
+    auto& state = State();
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(state.window, &points, nullptr);
+    SDL_GetRendererOutputSize(state.renderer, &pixels, nullptr);
+    if (points <= 0 || pixels <= points) return;
+    const WindowSize size =
+        OpeningWindowSize(UsableDesktop(), static_cast<double>(pixels) / points);
+    SDL_SetWindowSize(state.window, size.width, size.height);
+    SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Vsync paces only a display of about 60 Hz; on any other the timer alone keeps the game's
+// frame, and waiting for the retrace as well would make frames uneven.
+void ChooseVsync() {
+    auto& state = State();
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(state.window);
+    const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                        VsyncPacesAt(mode.refresh_rate);
+    if (!wanted || SDL_RenderSetVSync(state.renderer, 1) != 0)
+        SDL_RenderSetVSync(state.renderer, 0);
+}
+
+void CreateFrameTexture() {
+    auto& state = State();
+    state.frame = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+    if (state.frame) {
+        SDL_SetTextureScaleMode(state.frame, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(state.renderer, state.frame);
+    } else {
+        // No render targets: draw straight into the window, scaled by the renderer.
+        SDL_RenderSetLogicalSize(state.renderer, kScreenWidth, kScreenHeight);
+        SDL_RenderSetIntegerScale(state.renderer, SDL_TRUE);
+    }
+}
+
+void ToggleFullscreen() {
+    SDL_Window* window = State().window;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        printfDx("cannot switch full screen: %s\n", SDL_GetError());
+    }
+}
+
+std::int64_t Ticks() {
+    return static_cast<std::int64_t>(SDL_GetTicks64());
+}
+
+void WaitUntil(std::int64_t deadline) {
+    const std::int64_t sleep = deadline - Ticks() - kSpinMs;
+    if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
+    while (Ticks() < deadline)
+        SDL_CPUPauseInstruction();
+}
+
+bool IsEnter(SDL_Scancode key) {
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+}  // namespace
+
+namespace platform {
+
+void CreateWindowRenderer() {
+    auto& state = State();
+    state.window = OpenWindow();
+    if (!state.window) return;
+    SetWindowIcon(state.window);
+    state.renderer =
+        SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!state.renderer)
+        state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!state.renderer) {
+        SDL_Log("cannot draw into the window: %s", SDL_GetError());
+        return;
+    }
+    FitHighDpiDisplay();
+    ChooseVsync();
+    CreateFrameTexture();
+}
+
+void PresentWindow() {
+    auto& state = State();
+    if (state.frame) {
+        SDL_SetRenderTarget(state.renderer, nullptr);
+        SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(state.renderer);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(state.renderer, &width, &height);
+        const FrameRect place = PresentRect(width, height);
+        const SDL_Rect target{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(state.renderer, state.frame, nullptr, &target);
+    }
+    SDL_RenderPresent(state.renderer);
+    if (state.frame) SDL_SetRenderTarget(state.renderer, state.frame);
+}
+
+void PaceFlip() {
+    auto& state = State();
+    if (state.flipIntervalMs <= 0) return;
+    const std::int64_t now = Ticks();
+    if (now < state.flipDeadline) WaitUntil(state.flipDeadline);
+    state.flipDeadline = NextFlipDeadline(state.flipDeadline, now, state.flipIntervalMs);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            State().windowActive = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            State().windowActive = true;
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ChooseVsync();
+            break;
+        default:
+            break;
+    }
+}
+
+// F11 and Alt+Enter switch between the window and borderless full screen.
+void HandleWindowKey(const SDL_KeyboardEvent& event) {
+    auto& state = State();
+    const SDL_Scancode key = event.keysym.scancode;
+    if (event.type == SDL_KEYUP) {
+        state.toggleKeys.reset(key);
+        return;
+    }
+    const bool toggles = key == SDL_SCANCODE_F11 || (IsEnter(key) && (event.keysym.mod & KMOD_ALT));
+    if (!toggles || event.repeat) return;
+    state.toggleKeys.set(key);
+    ToggleFullscreen();
+}
+
+void HideWindowKeys(char* keyStateBuf) {
+    keyStateBuf[DirectInputCodeFromSdl(SDL_SCANCODE_F11)] = 0;
+    const auto& held = State().toggleKeys;
+    for (std::size_t key = 0; key < held.size(); ++key) {
+        if (held[key]) keyStateBuf[DirectInputCodeFromSdl(static_cast<SDL_Scancode>(key))] = 0;
+    }
+}
+
+}  // namespace platform

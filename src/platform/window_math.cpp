@@ -1,0 +1,54 @@
+#include "platform/window_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend.h"
+
+namespace {
+
+constexpr int kFrameWidth = platform::kScreenWidth;
+constexpr int kFrameHeight = platform::kScreenHeight;
+
+// Room left around the window for its title bar, borders and the desktop's panels, in screen
+// coordinates.
+constexpr int kBorderRoomX = 64;
+constexpr int kBorderRoomY = 96;
+
+// Displays between these rates show one picture per game frame of 16 ms closely enough.
+constexpr int kSlowestVsyncHz = 59;
+constexpr int kFastestVsyncHz = 61;
+
+}  // namespace
+
+WindowSize OpeningWindowSize(WindowSize usable, double pixelsPerPoint) {
+    const double ratio = std::max(pixelsPerPoint, 1.0);
+    const auto pixels = [ratio](int points) { return static_cast<int>(points * ratio); };
+    const int byWidth = pixels(usable.width - kBorderRoomX) / kFrameWidth;
+    const int byHeight = pixels(usable.height - kBorderRoomY) / kFrameHeight;
+    const int scale = std::max(1, std::min(byWidth, byHeight));
+    const auto points = [ratio](int size) { return static_cast<int>(std::ceil(size / ratio)); };
+    return {points(kFrameWidth * scale), points(kFrameHeight * scale)};
+}
+
+FrameRect PresentRect(int outputWidth, int outputHeight) {
+    const int whole = std::min(outputWidth / kFrameWidth, outputHeight / kFrameHeight);
+    int width = kFrameWidth * whole;
+    int height = kFrameHeight * whole;
+    if (whole < 1) {
+        const double fit = std::min(static_cast<double>(outputWidth) / kFrameWidth,
+                                    static_cast<double>(outputHeight) / kFrameHeight);
+        width = static_cast<int>(kFrameWidth * fit);
+        height = static_cast<int>(kFrameHeight * fit);
+    }
+    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+bool VsyncPacesAt(int refreshHz) {
+    return refreshHz >= kSlowestVsyncHz && refreshHz <= kFastestVsyncHz;
+}
+
+std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t now, int intervalMs) {
+    if (now < deadline) return deadline + intervalMs;
+    return now + 1 + intervalMs;
+}

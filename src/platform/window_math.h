@@ -1,0 +1,39 @@
+// The arithmetic of the window mode: how big the window opens, where the 512 x 384 frame goes
+// in it, and when the flip may return. Free of SDL, so that it can be checked on its own.
+#pragma once
+
+#include <cstdint>
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+struct FrameRect {
+    int x;
+    int y;
+    int width;
+    int height;
+    bool operator==(const FrameRect&) const = default;
+};
+
+// The window's size in screen coordinates when it opens: the frame at the largest whole
+// multiple, counted in the display's pixels, that fits the usable desktop (given in screen
+// coordinates) with room for the window's borders and the panels; at least 1. A high-DPI
+// display has more than one pixel per screen coordinate.
+WindowSize OpeningWindowSize(WindowSize usable, double pixelsPerPoint);
+
+// Where the frame goes in a window of that many pixels: the largest whole multiple that fits,
+// centred, with black bars; a window smaller than the frame gets the frame shrunk to fit.
+FrameRect PresentRect(int outputWidth, int outputHeight);
+
+// Whether waiting for the display's retrace paces the game: only on a display of about 60 Hz
+// (0 means the display does not say).
+bool VsyncPacesAt(int refreshHz);
+
+// The flip returns no sooner than `intervalMs` after the previous one, on a whole millisecond,
+// so that the frame loop's millisecond clock sees exactly the interval. Given the deadline of
+// this flip and the millisecond count when its wait began, the deadline of the next flip: one
+// interval after this deadline when it was waited for; when the frame ran late, one interval
+// after the end of the millisecond it ended in, so that no frame is ever shorter.
+std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t now, int intervalMs);
