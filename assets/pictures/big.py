@@ -5,8 +5,9 @@
    right edges must join and it shows one row lower than its own rows (screen y = row + 1).
    It carries everything that shows the running: grass tufts and flowers on the ground line
    (screen y 288), the grass's wavy underside, stones in the soil and a stretch of fence.
-1: the game-over picture over the frozen run: a dark veil and the lettering in the upper
-   third (the retry menu comes up over the middle of the screen).
+1: the game-over picture over the frozen run: a dark veil and the lettering in the band
+   between the run's score (digits at y 16..48, drawn over this picture) and the retry menu
+   (which comes up over y 128..256 a little later).
 2: the high-score screen, opaque. The game draws the numbers on it in 32 x 32 digit cells:
    three best times centred at y 132, 196, 260 over x 64..208, and the best distance at
    y 320 over x 64..186; the labels stay right of x 215.
@@ -168,14 +169,15 @@ def game_over():
     vertical_gradient(c, 0, H, [(0.0, (30, 22, 40, 190)), (0.4, (30, 22, 40, 150)),
                                 (1.0, (30, 22, 40, 130))])
     blue = (120, 150, 230, 255)
-    lettering(c, 256, 58, "GAME OVER", FONT_BLACK, 54,
+    # "GAME OVER" covers about y 50..103 with its shadow, the small line under it y 103..128
+    lettering(c, 256, 70, "GAME OVER", FONT_BLACK, 48,
               [(140, 170, 240, 255), (170, 140, 230, 255)], rim=PALETTE["white"], rim_w=2.5,
               outline_w=3.0, shadow=(0, 4), gloss=0.55,
               angles=[3, -2, 2, -3, 0, 3, -2, 2, -3], lifts=[0, 2, 0, 2, 0, 2, 0, 2, 0], tracking=1)
-    lettering(c, 256, 104, "ゲームオーバー", FONT_BOLD, 20, [PALETTE["white"]], rim_w=0,
+    lettering(c, 256, 114, "ゲームオーバー", FONT_BOLD, 18, [PALETTE["white"]], rim_w=0,
               outline_w=3.0, shadow=(0, 2), gloss=0.0, tracking=2)
     # a few falling tears beside the lettering
-    for x, y, r in ((46, 52, 6.0), (470, 66, 5.5), (80, 100, 4.2), (436, 108, 4.5)):
+    for x, y, r in ((52, 72, 6.0), (464, 82, 5.5), (84, 114, 4.2), (430, 118, 4.5)):
         tear(c, x, y, r, blue)
     return c
 
@@ -220,9 +222,9 @@ def high_scores():
     for x, yy, r in ((112, 44, 11), (400, 44, 11), (84, 70, 6), (428, 70, 6)):
         star(c, x, yy, r, PALETTE["yellow"], width=1.6, inner=0.48)
     rows = [
-        (132, "コース1", "ショート", (104, 150, 220, 255)),
-        (196, "コース2", "ミドル", (96, 170, 150, 255)),
-        (260, "コース3", "ロング", (214, 120, 110, 255)),
+        (132, "コース1", "みじかい", (104, 150, 220, 255)),
+        (196, "コース2", "ふつう", (96, 170, 150, 255)),
+        (260, "コース3", "ながい", (214, 120, 110, 255)),
         (320, "エンドレス", "きょり", (150, 116, 200, 255)),
     ]
     label_font, small_font = font(FONT_BOLD, 21), font(FONT_ROUND, 14)

@@ -133,31 +133,35 @@ def course_menu(cursor):
 
 
 def clear_banner():
+    """Drawn centred at (256, 128) over the run, with the retry menu coming up centred at
+    (256, 192) a few seconds later under it: everything stays above y 97 of the cell (screen
+    y 160), so the menu's items below that are never covered."""
     fig = Figure(W, H)
     red = PALETTE["red"]
     # ribbon tails folded behind
     for side in (-1, 1):
         def X(v):
             return 128 + side * v
-        tail = [(X(92), 58), (X(126), 58), (X(114), 77), (X(126), 96), (X(92), 96)]
+        tail = [(X(92), 44), (X(126), 44), (X(114), 59), (X(126), 74), (X(92), 74)]
         fig.part([tail], darker(red, 0.18), width=2.2, shading=None)
-        fold = [(X(92), 96), (X(104), 103), (X(104), 88)]
+        fold = [(X(92), 74), (X(104), 80), (X(104), 67)]
         fig.part([fold], darker(red, 0.45), width=1.6, shading=None)
-    ribbon = smooth_points([(26, 46), (128, 38), (230, 46), (230, 92), (128, 84), (26, 92)], steps=10)
+    ribbon = smooth_points([(26, 34), (128, 27), (230, 34), (230, 72), (128, 65), (26, 72)], steps=10)
     fig.part([ribbon], red, width=2.4, shading=(0, 2.0),
-             patches=[([smooth_points([(20, 46), (128, 38), (236, 46), (236, 52), (128, 44), (20, 52)],
+             patches=[([smooth_points([(20, 34), (128, 27), (236, 34), (236, 40), (128, 33), (20, 40)],
                                       steps=10)], lighter(red, 0.35))])
-    glyphs = fig.text_mask("ゴール！", font(FONT_BLACK, 60), (48, 43, 208, 85), keep_ratio=True)
+    glyphs = fig.text_mask("ゴール！", font(FONT_BLACK, 60), (50, 32, 206, 68), keep_ratio=True)
     fig.mask_part(glyphs, PALETTE["yellow"], width=2.6)
-    # "CLEAR!" tag on top
-    fig.rect(86, 10, 170, 34, WHITE, width=2.0, radius=12)
-    fig.text(128, 22.5, "CLEAR!", font(FONT_BLACK, 16), PALETTE["orange"], stroke=1.6)
-    # stars and sparkles
-    for x, y, r, c in ((40, 22, 9, PALETTE["yellow"]), (214, 20, 8, PALETTE["yellow"]),
-                       (66, 108, 6, PALETTE["pink"]), (192, 110, 7, PALETTE["blue"]),
-                       (18, 104, 5, PALETTE["green"]), (238, 104, 5, PALETTE["pink"])):
+    # "CLEAR!" tag pinned on the ribbon's top edge
+    fig.rect(88, 6, 168, 29, WHITE, width=2.0, radius=11.5)
+    fig.text(128, 18, "CLEAR!", font(FONT_BLACK, 15), PALETTE["orange"], stroke=1.6)
+    # stars and sparkles; the ones under the ribbon keep to its ends, clear of the retry
+    # menu's heading tab (x 60..196, just below the ribbon's middle)
+    for x, y, r, c in ((42, 15, 8, PALETTE["yellow"]), (214, 15, 8, PALETTE["yellow"]),
+                       (46, 88, 5.5, PALETTE["pink"]), (210, 88, 6, PALETTE["blue"]),
+                       (14, 84, 4.5, PALETTE["green"]), (242, 84, 4.5, PALETTE["pink"])):
         fig.part([star_points(x, y, r, r * 0.45)], c, width=1.5, shading=None)
-    for x, y in ((60, 14), (196, 36), (110, 112), (150, 114)):
+    for x, y in ((66, 7), (192, 6), (30, 91), (226, 92)):
         fig.part([star_points(x, y, 3.6, 1.2, 4)], WHITE, width=1.0, shading=None)
     return fig
 
@@ -174,7 +178,8 @@ def build():
     for c in range(3):
         sheet.put(12 + c, menu(PAUSE_ITEMS, c, heading=("ポーズ", "PAUSE"), top=32, bottom=116))
     for c in range(2):
-        sheet.put(16 + c, menu(RETRY_ITEMS, c, heading=("どうする？", "NEXT?"), top=36, bottom=112))
+        # the items sit in the card's lower part, clear of the goal banner above (cell y < 97)
+        sheet.put(16 + c, menu(RETRY_ITEMS, c, heading=("どうする？", "NEXT?"), top=38, bottom=116))
     return sheet
 
 
