@@ -72,16 +72,22 @@ int LineWidth(const std::string& line) {
 void AddText(const std::string& text) {
     auto& lines = log().lines;
     if (lines.empty()) lines.emplace_back();
+    int openWidth = LineWidth(lines.back());  // kept up to date, so a long text costs no more
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const char32_t code = NextCodePoint(text, i);
         if (code == U'\n') {
             lines.emplace_back();
+            openWidth = 0;
         } else {
             // Long lines wrap at the right edge of the screen.
             const int width = kGlyphs[GlyphIndex(code)].width;
-            if (LineWidth(lines.back()) + width > platform::kScreenWidth) lines.emplace_back();
+            if (openWidth + width > platform::kScreenWidth) {
+                lines.emplace_back();
+                openWidth = 0;
+            }
             lines.back().append(text, start, i - start);
+            openWidth += width;
         }
         while (static_cast<int>(lines.size()) > kMaxLines) lines.pop_front();
     }
