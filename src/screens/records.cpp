@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "shell/little_endian.h"
 
 int bestTime[kCourseCount];
 int bestDistance = 0;
@@ -13,17 +14,6 @@ int hiscoreOpen = 0;
 namespace {
 
 constexpr const char* kSaveFile = "datasave.dat";
-
-std::int32_t ReadInt(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[offset + i]} << (8 * i);
-    return static_cast<std::int32_t>(value);
-}
-
-void WriteInt(std::uint8_t* out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
 
 SaveRecord RecordInMemory() {
     SaveRecord record;
@@ -43,18 +33,18 @@ void UseRecord(const SaveRecord& record) {
 
 std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record) {
     std::array<std::uint8_t, kSaveRecordBytes> bytes{};
-    WriteInt(&bytes[0], record.congUnlocked);
-    for (std::size_t i = 0; i < kCourseCount; ++i) WriteInt(&bytes[4 + 4 * i], record.bestTime[i]);
-    WriteInt(&bytes[16], record.bestDistance);
+    WriteInt32LE(&bytes[0], record.congUnlocked);
+    for (std::size_t i = 0; i < kCourseCount; ++i) WriteInt32LE(&bytes[4 + 4 * i], record.bestTime[i]);
+    WriteInt32LE(&bytes[16], record.bestDistance);
     return bytes;
 }
 
 std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSaveRecordBytes) return std::nullopt;
     SaveRecord record;
-    record.congUnlocked = ReadInt(bytes, 0);
-    for (std::size_t i = 0; i < kCourseCount; ++i) record.bestTime[i] = ReadInt(bytes, 4 + 4 * i);
-    record.bestDistance = ReadInt(bytes, 16);
+    record.congUnlocked = ReadInt32LE(bytes, 0);
+    for (std::size_t i = 0; i < kCourseCount; ++i) record.bestTime[i] = ReadInt32LE(bytes, 4 + 4 * i);
+    record.bestDistance = ReadInt32LE(bytes, 16);
     return record;
 }
 

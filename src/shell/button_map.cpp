@@ -1,17 +1,8 @@
 #include "shell/button_map.h"
 
+#include "shell/little_endian.h"
+
 namespace {
-
-std::int32_t ReadLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[offset + i]} << (8 * i);
-    return static_cast<std::int32_t>(value);
-}
-
-void WriteLittleEndian(std::uint8_t* out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
 
 bool InRange(int value, int limit) { return value >= 0 && value < limit; }
 
@@ -28,8 +19,8 @@ ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes) {
     }
     ButtonMap map{};
     for (std::size_t b = 0; b < kButtonCount; ++b) {
-        map.pad[b] = ReadLittleEndian(bytes, 4 * b);
-        map.key[b] = ReadLittleEndian(bytes, 32 + 4 * b);
+        map.pad[b] = ReadInt32LE(bytes, 4 * b);
+        map.key[b] = ReadInt32LE(bytes, 32 + 4 * b);
         if (!InRange(map.pad[b], kPadSlots)) {
             return {std::nullopt, "button " + std::to_string(b) + " has pad slot " +
                                       std::to_string(map.pad[b]) + " (0..15 allowed)"};
@@ -45,8 +36,8 @@ ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes) {
 std::array<std::uint8_t, kButtonMapBytes> EncodeButtonMap(const ButtonMap& map) {
     std::array<std::uint8_t, kButtonMapBytes> bytes{};
     for (std::size_t b = 0; b < kButtonCount; ++b) {
-        WriteLittleEndian(&bytes[4 * b], map.pad[b]);
-        WriteLittleEndian(&bytes[32 + 4 * b], map.key[b]);
+        WriteInt32LE(&bytes[4 * b], map.pad[b]);
+        WriteInt32LE(&bytes[32 + 4 * b], map.key[b]);
     }
     return bytes;
 }
