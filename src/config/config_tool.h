@@ -1,0 +1,28 @@
+// pokotan-config: shows and changes the button map that the game reads from configsave.dat.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/button_map.h"
+
+// The players' names of the eight buttons ("jump", "decide", ...) and the raw ones ("up",
+// "z", ...), any case.
+std::optional<Button> ButtonFromName(const std::string& name);
+const char* ButtonName(Button button);
+
+// A pad slot by number (0..15) or by name: the directions "down", "left", "right", "up" and
+// the pad buttons ("A", "START", "LEFTSHOULDER", ...), any case.
+std::optional<int> PadSlotFromName(const std::string& name);
+std::string PadSlotName(int slot);
+
+struct ConfigOutcome {
+    int exitCode = 0;  // 0 done, 1 the file could not be written, 2 a wrong command
+    std::string out;
+    std::string errors;
+};
+
+// Runs one command line (without the program name) on the file given by --file, or on
+// configsave.dat in the current folder.
+ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments);

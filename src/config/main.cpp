@@ -1,0 +1,13 @@
+// pokotan-config: the command line around RunConfigTool.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/config_tool.h"
+
+int main(int argc, char** argv) {
+    const ConfigOutcome outcome = RunConfigTool(std::vector<std::string>(argv + 1, argv + argc));
+    std::fputs(outcome.out.c_str(), stdout);
+    std::fputs(outcome.errors.c_str(), stderr);
+    return outcome.exitCode;
+}

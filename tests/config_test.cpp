@@ -1,0 +1,243 @@
+// pokotan-config: its names for buttons and pad slots, what each command does to
+// configsave.dat, and that the game reads back what it writes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/config_tool.h"
+#include "shell/input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ConfigNames, ButtonsByThePlayersNameOrTheirFirstKey) {
+    const struct {
+        const char* name;
+        std::optional<Button> button;
+    } cases[] = {
+        {"left", BUTTON_LEFT}, {"right", BUTTON_RIGHT}, {"jump", BUTTON_UP},
+        {"UP", BUTTON_UP},     {"slide", BUTTON_DOWN},  {"down", BUTTON_DOWN},
+        {"Decide", BUTTON_Z},  {"z", BUTTON_Z},         {"back", BUTTON_X},
+        {"X", BUTTON_X},       {"pause", BUTTON_C},     {"c", BUTTON_C},
+        {"extra", BUTTON_A},   {"a", BUTTON_A},         {"leap", std::nullopt},
+        {"", std::nullopt},    {"jump ", std::nullopt}, {"b", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonFromName(c.name), c.button) << c.name;
+}
+
+TEST(ConfigNames, PadSlotsByNumberOrName) {
+    const struct {
+        const char* name;
+        std::optional<int> slot;
+    } cases[] = {
+        {"0", 0},
+        {"15", 15},
+        {"4", 4},
+        {"16", std::nullopt},
+        {"-1", std::nullopt},
+        {"007", std::nullopt},
+        {"", std::nullopt},
+        {"4x", std::nullopt},
+        {"down", 0},
+        {"UP", 3},
+        {"start", 4},
+        {"A", 7},
+        {"b", 6},
+        {"LeftShoulder", 9},
+        {"MISC1", 15},
+        {"trigger", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PadSlotFromName(c.name), c.slot) << c.name;
+    // Every slot has a name that leads back to it.
+    for (int slot = 0; slot < kPadSlots; ++slot) {
+        EXPECT_EQ(PadSlotFromName(PadSlotName(slot)), slot) << PadSlotName(slot);
+    }
+}
+
+class ConfigFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pokotan-config-XXXXXX";
+        folder = mkdtemp(pattern);
+        file = (folder / "configsave.dat").string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    ConfigOutcome Run(std::vector<std::string> words) const {
+        words.insert(words.begin(), {"--file", file});
+        return RunConfigTool(words);
+    }
+    void Plant(const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::uint8_t> Bytes() const {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    ButtonMap Map() const {
+        const auto bytes = Bytes();
+        const ButtonMapParse parsed = ParseButtonMap(bytes);
+        EXPECT_TRUE(parsed.map) << parsed.problem;
+        EXPECT_EQ(bytes.size(), kButtonMapBytes);
+        return parsed.map.value_or(ButtonMap{});
+    }
+
+    fs::path folder;
+    std::string file;
+};
+
+std::vector<std::uint8_t> Encoded(const ButtonMap& map) {
+    const auto bytes = EncodeButtonMap(map);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A map unlike the defaults in every entry.
+ButtonMap Custom() {
+    return ButtonMap{{9, 10, 11, 12, 13, 14, 15, 5}, {16, 17, 18, 19, 20, 21, 22, 23}};
+}
+
+TEST_F(ConfigFileTest, EachCommandChangesOnlyWhatItNames) {
+    const auto withKey = [](ButtonMap map, Button b, int key) {
+        map.key[b] = key;
+        return map;
+    };
+    const auto withPad = [](ButtonMap map, Button b, int slot) {
+        map.pad[b] = slot;
+        return map;
+    };
+    const ButtonMap defaults = DefaultButtonMap();
+    const struct {
+        const char* what;
+        std::optional<ButtonMap> before;  // no value: no file
+        std::vector<std::string> command;
+        ButtonMap after;
+    } cases[] = {
+        {"a key for a new file",
+         std::nullopt,
+         {"set", "jump", "key", "SPACE"},
+         withKey(defaults, BUTTON_UP, 0x39)},
+        {"a pad slot by number",
+         std::nullopt,
+         {"set", "decide", "pad", "4"},
+         withPad(defaults, BUTTON_Z, 4)},
+        {"a pad slot by name, raw button name",
+         Custom(),
+         {"set", "c", "pad", "start"},
+         withPad(Custom(), BUTTON_C, 4)},
+        {"a key by any case keeps the rest of the file",
+         Custom(),
+         {"set", "slide", "key", "lshift"},
+         withKey(Custom(), BUTTON_DOWN, 0x2A)},
+        {"the word 'key' in capitals",
+         Custom(),
+         {"set", "extra", "KEY", "numpad5"},
+         withKey(Custom(), BUTTON_A, 0x4C)},
+        {"reset", Custom(), {"reset"}, defaults},
+    };
+    for (const auto& c : cases) {
+        fs::remove(file);
+        if (c.before) Plant(Encoded(*c.before));
+        const ConfigOutcome outcome = Run(c.command);
+        EXPECT_EQ(outcome.exitCode, 0) << c.what << ": " << outcome.errors;
+        EXPECT_EQ(Map(), c.after) << c.what;
+        EXPECT_FALSE(fs::exists(file + ".tmp")) << c.what;
+    }
+}
+
+TEST_F(ConfigFileTest, WrongValuesLeaveTheFileAlone) {
+    const struct {
+        std::vector<std::string> command;
+        const char* says;
+    } cases[] = {
+        {{"set", "pause", "key", "ESCAPE"}, "quits the game"},
+        {{"set", "pause", "key", "f11"}, "switches full screen"},
+        {{"set", "jump", "key", "NOKEY"}, "unknown key 'NOKEY'"},
+        {{"set", "leap", "key", "Z"}, "unknown button 'leap'"},
+        {{"set", "jump", "pad", "16"}, "unknown pad slot '16'"},
+        {{"set", "jump", "pad", "trigger"}, "unknown pad slot 'trigger'"},
+        {{"set", "jump", "mouse", "1"}, "takes 'key' or 'pad'"},
+        {{"set", "jump", "key"}, "set needs BUTTON key KEY"},
+        {{"set", "jump", "key", "Z", "now"}, "set needs BUTTON key KEY"},
+        {{"reset", "all"}, "unknown command 'reset'"},
+        {{"show", "me"}, "unknown command 'show'"},
+        {{"frob"}, "unknown command 'frob'"},
+    };
+    for (const auto& c : cases) {
+        Plant(Encoded(Custom()));
+        const ConfigOutcome outcome = Run(c.command);
+        EXPECT_EQ(outcome.exitCode, 2) << c.says;
+        EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+        EXPECT_EQ(Map(), Custom()) << c.says;
+    }
+    fs::remove(file);
+    EXPECT_EQ(Run({"set", "jump", "key", "ESCAPE"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(file)) << "a refused change made a file";
+    EXPECT_EQ(RunConfigTool({"--file"}).exitCode, 2);
+}
+
+TEST_F(ConfigFileTest, AnUnusableFileIsReportedAndReplacedFromTheDefaults) {
+    Plant({1, 2, 3, 4, 5});
+    const ConfigOutcome shown = Run({});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(shown.out.find("is not usable (it has 5 of its 64 bytes)"), std::string::npos)
+        << shown.out;
+    const ConfigOutcome set = Run({"set", "back", "key", "BACKSPACE"});
+    EXPECT_EQ(set.exitCode, 0) << set.errors;
+    ButtonMap expected = DefaultButtonMap();
+    expected.key[BUTTON_X] = 0x0E;
+    EXPECT_EQ(Map(), expected);
+}
+
+TEST_F(ConfigFileTest, ShowListsEveryButtonWithItsKeyAndSlot) {
+    Plant(Encoded(Custom()));
+    const ConfigOutcome outcome = Run({"show"});
+    ASSERT_EQ(outcome.exitCode, 0);
+    for (const char* row :
+         {"left     Q              9 (LEFTSHOULDER)", "jump     E              11 (BACK)",
+          "pause    U              15 (MISC1)", "extra    I              5 (Y)"}) {
+        EXPECT_NE(outcome.out.find(row), std::string::npos) << row << "\n" << outcome.out;
+    }
+    EXPECT_EQ(Run({"show"}).out, Run({}).out);
+}
+
+TEST_F(ConfigFileTest, SharingAKeyOrSlotIsAllowedAndPointedOut) {
+    const ConfigOutcome outcome = Run({"set", "jump", "key", "Z"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.out.find("note: jump now shares its key with decide"), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(Map().key[BUTTON_UP], Map().key[BUTTON_Z]);
+}
+
+TEST_F(ConfigFileTest, AFolderThatCannotBeWrittenIsAnError) {
+    file = (folder / "no such folder" / "configsave.dat").string();
+    const ConfigOutcome outcome = Run({"reset"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.errors.find("cannot write"), std::string::npos) << outcome.errors;
+}
+
+// The game reads the file the tool writes in the game's folder.
+TEST_F(ConfigFileTest, TheGameUsesTheWrittenMap) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    EXPECT_EQ(RunConfigTool({"set", "jump", "key", "SPACE"}).exitCode, 0);
+    EXPECT_EQ(RunConfigTool({"set", "pause", "pad", "Y"}).exitCode, 0);
+    LoadButtonMap();
+    fs::current_path(previous);
+    EXPECT_EQ(buttonKey[BUTTON_UP], 0x39);
+    EXPECT_EQ(buttonPad[BUTTON_C], 5);
+    EXPECT_EQ(buttonKey[BUTTON_Z], DefaultButtonMap().key[BUTTON_Z]);
+    SetDefaultButtonMap();
+}
+
+}  // namespace
