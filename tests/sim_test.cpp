@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,26 @@ TEST(Game, CourseGoalRecordsTheTimeAndOffersARetry) {
     EXPECT_EQ(run.count(goal + 178, "hefect"), 2);
     EXPECT_EQ(run.count(goal + 179, "hefect"), 3);
     EXPECT_EQ(run.frame(goal + 100)["runTime"].integer(), time);
+}
+
+// A recorded endless run in which well-timed jumps clear everything for 4000 frames. Any
+// change to the spawner's random choices, the things' movement, the player's jump or the hit
+// boxes shows up here as a hit.
+TEST(Replay, EndlessDodgesSeedOne) {
+    std::ifstream file(fs::path(POKOTAN_FIXTURES) / "replays" / "endless_dodges_seed1.txt");
+    const std::string input((std::istreambuf_iterator<char>(file)), {});
+    const SimRun run = RunSim(Seeded(Request(4000, input), 1));
+    ASSERT_EQ(run.frames.size(), 4000u);
+    for (const auto& [frame, sound] : run.sounds()) EXPECT_NE(sound, "tdamage") << frame;
+    EXPECT_EQ(run.frame(4000)["lifeCount"].integer(), 3);
+    EXPECT_EQ(run.frame(4000)["playState"].integer(), 0);
+    std::set<std::string> seen;
+    for (const Json& frame : run.frames) {
+        for (const Json& o : frame["objects"].array()) {
+            if (o["name"].string() == "mono" && !o["graph"].isNull()) seen.insert(o["graph"].string());
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"enemy:0", "enemy:1", "enemy:2", "small:12"}));
 }
 
 // The whole game: the longest course to its first finish, the closing screen, back to the
