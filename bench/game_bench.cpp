@@ -2,11 +2,14 @@
 // start-up, with Google Benchmark. The whole frame is timed side by side with plain SDL2
 // painting the same recorded calls into the same kind of picture, frame by frame in turn.
 //
-//   pokotan-bench [--data DIR] [--write-draw-list FILE] [Google Benchmark flags]
+//   pokotan-bench [--data DIR] [Google Benchmark flags]
+//   pokotan-bench [--data DIR] --write-draw-list FILE   (the busy frames' calls, for
+//                                                        pokotan-plain-window; nothing timed)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU seconds of the whole process: unlike the clock on the wall, not stretched while other
+// programs hold the processor.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The calls of every busy frame, recorded once from a pass of the scene.
@@ -120,14 +131,18 @@ BENCHMARK(BM_LoadStageMap)
 // Every picture and sound, on a freshly set-up platform each time; last, as it tears down
 // and rebuilds what the others use.
 void BM_LoadAssets(benchmark::State& state) {
+    double cpuSeconds = 0;
     for (auto _ : state) {
         objList.clear();
         DxLib_End();
         DxLib_Init();
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         LoadAssets();
+        cpuSeconds += ProcessCpuSeconds() - cpuStart;
         state.SetIterationTime(SecondsSince(start));
     }
+    state.counters["cpu"] = benchmark::Counter(cpuSeconds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadAssets)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -187,9 +202,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pokotan-bench: the game could not start\n");
         return 1;
     }
-    if (!options.drawListPath.empty() && !WriteDrawList(options.drawListPath, BusyFrames())) {
-        std::fprintf(stderr, "pokotan-bench: cannot write %s\n", options.drawListPath.c_str());
-        return 1;
+    if (!options.drawListPath.empty()) {
+        const bool written = WriteDrawList(options.drawListPath, BusyFrames());
+        if (!written) std::fprintf(stderr, "pokotan-bench: cannot write %s\n", options.drawListPath.c_str());
+        GameEnd();
+        return written ? 0 : 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -55,18 +55,48 @@ void CreateHeadlessRenderer() {
     if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
 }
 
-SDL_Surface* LoadSheetSurface(const char* file, int xNum, int yNum, int xSize, int ySize) {
-    SDL_Surface* loaded = IMG_Load(file);
-    if (!loaded) return nullptr;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (surface && (surface->w < xNum * xSize || surface->h < yNum * ySize)) {
-        SDL_FreeSurface(surface);
-        SDL_SetError("the picture is smaller than its %d x %d cells", xNum, yNum);
-        return nullptr;
+void SwapRedAndBlue(SDL_Surface* surface) {
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              y * surface->pitch);
+        for (Uint32* pixel = row; pixel != row + surface->w; ++pixel) {
+            const Uint32 p = *pixel;
+            *pixel = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        }
     }
-    return surface;
 }
+
+// A sheet's pixels in the frame's format. Picture files with alpha load as RGBA bytes: their
+// red and blue are swapped in place and the same memory is read as ARGB, rather than converted
+// into a second copy (for the background sheet a fresh 14 MB and a pass over it at start-up).
+class SheetPixels {
+public:
+    explicit SheetPixels(const char* file) : owner_(IMG_Load(file)) {
+        if (!owner_) return;
+        const Uint32 format = owner_->format->format;
+        if (format == SDL_PIXELFORMAT_ARGB8888) {
+            view_ = owner_;
+        } else if (format == SDL_PIXELFORMAT_ABGR8888) {
+            SwapRedAndBlue(owner_);
+            view_ = SDL_CreateRGBSurfaceWithFormatFrom(owner_->pixels, owner_->w, owner_->h, 32,
+                                                       owner_->pitch, SDL_PIXELFORMAT_ARGB8888);
+        } else {
+            view_ = SDL_ConvertSurfaceFormat(owner_, SDL_PIXELFORMAT_ARGB8888, 0);
+        }
+    }
+    ~SheetPixels() {
+        if (view_ && view_ != owner_) SDL_FreeSurface(view_);
+        if (owner_) SDL_FreeSurface(owner_);
+    }
+    SheetPixels(const SheetPixels&) = delete;
+    SheetPixels& operator=(const SheetPixels&) = delete;
+
+    SDL_Surface* surface() const { return view_; }  // nullptr when the file cannot be used
+
+private:
+    SDL_Surface* owner_;
+    SDL_Surface* view_ = nullptr;
+};
 
 void MirrorRows(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
@@ -84,12 +114,16 @@ int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int y
         allNum > xNum * yNum) {
         return -1;
     }
-    SDL_Surface* surface = LoadSheetSurface(file, xNum, yNum, xSize, ySize);
+    const SheetPixels pixels(file);
+    SDL_Surface* surface = pixels.surface();
     if (!surface) return -1;
+    if (surface->w < xNum * xSize || surface->h < yNum * ySize) {
+        SDL_SetError("the picture is smaller than its %d x %d cells", xNum, yNum);
+        return -1;
+    }
     if (mirrored) MirrorRows(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(state.renderer, surface);
     const int width = surface->w;
-    SDL_FreeSurface(surface);
     if (!texture) return -1;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     images().textures.push_back(texture);

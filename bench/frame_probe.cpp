@@ -1,0 +1,82 @@
+// A probe loaded into a running program with LD_PRELOAD: it notes, for every frame that
+// reaches the window (each SDL_RenderPresent), the time and the CPU time the whole process
+// has used so far, and at exit writes them to the file named by POKOTAN_FRAME_PROBE with the
+// peak memory. The program itself is not changed, so the game and the plain SDL2 reference
+// are measured the same way.
+//
+// The file: "first_present_unix_ns N", "peak_rss_kb N", then one "MONOTONIC_NS CPU_NS" line
+// a frame. At the first frame an empty file of the same name with ".shown" added appears, for
+// scripts that wait for the window to come alive.
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace {
+
+long long Nanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+struct Frame {
+    long long monotonic;
+    long long cpu;
+};
+
+class Probe {
+  public:
+    Probe() { frames_.reserve(1 << 16); }
+    ~Probe() { write(); }
+
+    void presented() {
+        if (frames_.empty()) shown();
+        frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID)});
+    }
+
+  private:
+    void shown() {
+        firstPresent_ = Nanoseconds(CLOCK_REALTIME);
+        const char* path = std::getenv("POKOTAN_FRAME_PROBE");
+        if (!path) return;
+        if (std::FILE* file = std::fopen((std::string(path) + ".shown").c_str(), "w")) {
+            std::fclose(file);
+        }
+    }
+
+    void write() const {
+        const char* path = std::getenv("POKOTAN_FRAME_PROBE");
+        if (!path) return;
+        std::FILE* file = std::fopen(path, "w");
+        if (!file) return;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::fprintf(file, "first_present_unix_ns %lld\npeak_rss_kb %ld\n", firstPresent_,
+                     usage.ru_maxrss);
+        for (const Frame& frame : frames_) {
+            std::fprintf(file, "%lld %lld\n", frame.monotonic, frame.cpu);
+        }
+        std::fclose(file);
+    }
+
+    std::vector<Frame> frames_;
+    long long firstPresent_ = 0;
+};
+
+Probe probe;
+
+}  // namespace
+
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+    using Present = void (*)(SDL_Renderer*);
+    static const auto real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+    real(renderer);
+    probe.presented();
+}

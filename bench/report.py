@@ -1,0 +1,170 @@
+"""Reads what scripts/bench measured and prints the table: each figure with its plain SDL2
+reference, the ratio, and its budget. Exits 1 when a budget fails.
+
+    report.py RESULTS_DIR
+"""
+
+import json
+import pathlib
+import statistics
+import sys
+
+FRAME_MS_AT_60 = 1000.0 / 60
+# The window runs are judged on their last stretch: by then the game is in a run.
+STEADY_SECONDS = 12.0
+STEADY_END_MARGIN = 0.5
+
+
+def read_probe(path):
+    """The frame probe's file: first frame time, peak memory, (time, cpu) per frame in s."""
+    lines = pathlib.Path(path).read_text().split("\n")
+    first = int(lines[0].split()[1])
+    peak_kb = int(lines[1].split()[1])
+    frames = [tuple(int(v) / 1e9 for v in line.split()) for line in lines[2:] if line]
+    return first, peak_kb, frames
+
+
+def cpu_per_frame(frames, start, end):
+    """CPU seconds per frame over the frames shown between start and end."""
+    inside = [f for f in frames if start <= f[0] <= end]
+    if len(inside) < 2:
+        return float("nan")
+    return (inside[-1][1] - inside[0][1]) / (len(inside) - 1)
+
+
+def steady_cpu_per_frame(frames):
+    end = frames[-1][0] - STEADY_END_MARGIN
+    return cpu_per_frame(frames, end - STEADY_SECONDS, end)
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+        self.failed = []
+
+    def add(self, figure, ours, plain="", ratio="", budget="", ok=None):
+        mark = "" if ok is None else ("yes" if ok else "NO")
+        if ok is False:
+            self.failed.append(figure)
+        self.rows.append((figure, ours, plain, ratio, budget, mark))
+
+    def print(self):
+        head = ("figure", "ours", "plain SDL2", "ratio", "budget", "met")
+        widths = [max(len(str(r[i])) for r in self.rows + [head]) for i in range(6)]
+        for row in [head] + self.rows:
+            print("  ".join(str(v).ljust(w) for v, w in zip(row, widths)).rstrip())
+
+
+def micro_figures(table, results):
+    data = json.loads((results / "micro.json").read_text())
+    runs = [b for b in data["benchmarks"] if b.get("run_type") == "iteration"]
+
+    def named(prefix):
+        return [b for b in runs if b["name"].startswith(prefix)]
+
+    update = statistics.median(b["real_time"] for b in named("BM_UpdatePass"))
+    table.add("update pass, busy run (headless)", f"{update:.2f} µs",
+              budget="< 50 µs", ok=update < 50)
+
+    frames = named("BM_FrameBesidePlain")
+    ours = statistics.median(b["real_time"] for b in frames)
+    plain = statistics.median(b["plain"] * 1e6 for b in frames)
+    ratio = statistics.median(b["real_time"] / (b["plain"] * 1e6) for b in frames)
+    table.add("whole frame, busy run (headless)", f"{ours:.0f} µs", f"{plain:.0f} µs",
+              f"{ratio:.3f}", "≤ 1.15×", ratio <= 1.15)
+
+    for stage in range(3):
+        loads = named(f"BM_LoadStageMap/{stage}/")
+        time = statistics.median(b["real_time"] for b in loads)
+        table.add(f"LoadStageMap {loads[0].get('label', stage)}", f"{time:.1f} µs")
+
+    assets = statistics.median(b["real_time"] for b in named("BM_LoadAssets"))
+    table.add("LoadAssets (headless, sound decoded)", f"{assets:.0f} ms")
+
+
+def sim_figures(table, results):
+    values = dict(line.split() for line in (results / "sim.txt").read_text().splitlines())
+    frames = int(values["long_frames"]) - int(values["short_frames"])
+    seconds = float(values["long_cpu_s"]) - float(values["short_cpu_s"])
+    rate = frames / seconds if seconds > 0 else float("inf")
+    table.add("pokotan-sim --no-draw, frames per CPU second", f"{rate:,.0f}",
+              budget="≥ 100,000", ok=rate >= 100000)
+    same = values["trace_unchanged"] == "1"
+    table.add("pokotan-sim --no-draw trace = drawn trace", "same" if same else "DIFFERENT",
+              budget="same", ok=same)
+
+
+def window_figures(table, results, scale):
+    geometry = (results / f"window-{scale}x-game.geometry").read_text().strip()
+    _, _, game = read_probe(results / f"window-{scale}x-game.probe")
+    _, _, plain = read_probe(results / f"window-{scale}x-plain.probe")
+    ours = steady_cpu_per_frame(game)
+    reference = steady_cpu_per_frame(plain)
+    ratio = ours / reference
+    table.add(f"window {scale}x ({geometry}), CPU per frame",
+              f"{ours * 1e3:.2f} ms = {ours * 1e3 / FRAME_MS_AT_60:.0%} core",
+              f"{reference * 1e3:.2f} ms = {reference * 1e3 / FRAME_MS_AT_60:.0%} core",
+              f"{ratio:.2f}", "≤ 1.2×", ratio <= 1.2)
+
+
+def program_run(results, name):
+    first, peak_kb, frames = read_probe(results / f"{name}.probe")
+    start = int((results / f"{name}.start").read_text()) / 1e9
+    shown = frames[0][0]
+    late = [f for f in frames if f[0] >= shown + 1.0]  # the start-up's own frames aside
+    intervals = [(b[0] - a[0]) * 1e3 for a, b in zip(late, late[1:])]
+    return {
+        "first_ms": (first / 1e9 - start) * 1e3,
+        "peak_mb": peak_kb / 1024,
+        "cpu_share": (frames[-1][1] - frames[0][1]) / (frames[-1][0] - frames[0][0]),
+        "median_ms": statistics.median(intervals),
+        "p99_ms": percentile(intervals, 0.99),
+        "seconds": frames[-1][0] - shown,
+    }
+
+
+def program_figures(table, results):
+    game = program_run(results, "program-game")
+    plain = program_run(results, "program-plain")
+    ratio = game["cpu_share"] / plain["cpu_share"]
+    table.add(f"whole program {game['seconds']:.0f} s at 2x, CPU use",
+              f"{game['cpu_share']:.0%} core", f"{plain['cpu_share']:.0%} core",
+              f"{ratio:.2f}", "≤ 1.2×", ratio <= 1.2)
+    table.add("whole program, peak memory", f"{game['peak_mb']:.0f} MB",
+              f"{plain['peak_mb']:.0f} MB", f"{game['peak_mb'] / plain['peak_mb']:.2f}")
+    table.add("whole program, start to first frame", f"{game['first_ms']:.0f} ms",
+              f"{plain['first_ms']:.0f} ms", budget="< 300 ms", ok=game["first_ms"] < 300)
+    spread = game["p99_ms"] - game["median_ms"]
+    table.add("whole program, frame interval median / p99",
+              f"{game['median_ms']:.1f} / {game['p99_ms']:.1f} ms",
+              f"{plain['median_ms']:.1f} / {plain['p99_ms']:.1f} ms",
+              budget="p99 ≤ median + 2 ms", ok=spread <= 2.0)
+
+
+def main():
+    results = pathlib.Path(sys.argv[1])
+    table = Table()
+    if (results / "micro.json").exists():
+        micro_figures(table, results)
+    if (results / "sim.txt").exists():
+        sim_figures(table, results)
+    for scale in (1, 2):
+        if (results / f"window-{scale}x-plain.probe").exists():
+            window_figures(table, results, scale)
+    if (results / "program-plain.probe").exists():
+        program_figures(table, results)
+    table.print()
+    if table.failed:
+        print("\nbudgets not met: " + "; ".join(table.failed))
+        return 1
+    print("\nevery budget met")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
