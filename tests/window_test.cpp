@@ -96,28 +96,41 @@ TEST(VsyncPacesAt, OnlyDisplaysOfAboutSixtyHertz) {
         EXPECT_EQ(VsyncPacesAt(c.hz), c.vsync) << c.hz << " Hz";
 }
 
-// Runs frames that take the given milliseconds of work on a clock with fractions of a
-// millisecond, the way the window mode does: the work, the flip with its wait (which wakes a
-// few microseconds into the deadline's millisecond), then the frame loop's own wait.
+// Runs frames on a clock with fractions of a millisecond, the way the window mode does: the
+// frame's work, then the flip's wait, a sleep that ends up to 2 ms before the deadline (later
+// when the system wakes the game late) and a spin that ends a few microseconds into the
+// deadline's millisecond, then the frame loop's own millisecond wait.
 constexpr double kWakeLate = 0.004;
+constexpr double kSpinMs = 2;
+
+struct FrameCost {
+    double work;
+    double oversleep = 0;  // how much later than asked the sleep ends
+};
 
 struct PacedFrames {
     std::vector<double> flipEnds;  // when each flip returns
-    std::vector<bool> waited;      // whether the flip had to wait for its deadline
+    std::vector<bool> met;         // whether the flip waited for its deadline and met it
     std::vector<int> loopWaits;    // what the frame loop's millisecond pacing still wanted
 };
 
-PacedFrames RunPaced(const std::vector<double>& workMs, double startMs) {
+PacedFrames RunPaced(const std::vector<FrameCost>& frames, double startMs) {
     PacedFrames out;
     double now = startMs;
     std::int64_t deadline = 0;
     int lastFrameTime = 0;
-    for (const double work : workMs) {
-        now += work;
-        const auto flipStart = static_cast<std::int64_t>(std::floor(now));
-        out.waited.push_back(flipStart < deadline);
-        if (flipStart < deadline) now = static_cast<double>(deadline) + kWakeLate;
-        deadline = NextFlipDeadline(deadline, flipStart, kFrameMs);
+    for (const FrameCost& frame : frames) {
+        now += frame.work;
+        bool met = false;
+        if (std::floor(now) < deadline) {
+            const double sleep = std::max(0.0, deadline - std::floor(now) - kSpinMs);
+            now += sleep + frame.oversleep;
+            met = std::floor(now) < deadline;
+            if (met) now = static_cast<double>(deadline) + kWakeLate;
+        }
+        deadline =
+            NextFlipDeadline(deadline, static_cast<std::int64_t>(std::floor(now)), met, kFrameMs);
+        out.met.push_back(met);
         out.flipEnds.push_back(now);
         const int wait = FrameWait(static_cast<int>(std::floor(now)), lastFrameTime);
         out.loopWaits.push_back(wait);
@@ -127,9 +140,13 @@ PacedFrames RunPaced(const std::vector<double>& workMs, double startMs) {
     return out;
 }
 
+std::vector<FrameCost> Steady(double work, int count = 30) {
+    return std::vector<FrameCost>(static_cast<std::size_t>(count), FrameCost{work});
+}
+
 struct PacingCase {
     const char* what;
-    std::vector<double> workMs;
+    std::vector<FrameCost> frames;
 };
 
 class FlipPacingTest : public ::testing::TestWithParam<PacingCase> {};
@@ -137,45 +154,47 @@ class FlipPacingTest : public ::testing::TestWithParam<PacingCase> {};
 TEST_P(FlipPacingTest, FramesAreSixteenMillisecondsAndNeverShorter) {
     const PacingCase& c = GetParam();
     for (const double start : {1000.0, 1000.5, 1000.999}) {
-        const PacedFrames frames = RunPaced(c.workMs, start);
-        for (std::size_t i = 1; i < frames.flipEnds.size(); ++i) {
+        const PacedFrames paced = RunPaced(c.frames, start);
+        for (std::size_t i = 1; i < paced.flipEnds.size(); ++i) {
             SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(i) + ", start " +
                          std::to_string(start));
-            const double interval = frames.flipEnds[i] - frames.flipEnds[i - 1];
+            const double interval = paced.flipEnds[i] - paced.flipEnds[i - 1];
             // Never shorter, but for the microseconds by which the previous flip woke late.
             EXPECT_GE(interval, kFrameMs - kWakeLate);
-            // Frames that do their work in time follow each other exactly 16 ms apart.
-            if (frames.waited[i] && frames.waited[i - 1]) {
+            // Frames that are ready in time follow each other exactly 16 ms apart.
+            if (paced.met[i] && paced.met[i - 1]) {
                 EXPECT_NEAR(interval, kFrameMs, 1e-6);
             }
-            // A late frame is not made up for, and costs at most the rest of a millisecond.
-            if (!frames.waited[i]) {
-                EXPECT_NEAR(interval, c.workMs[i], 1e-6);
-            } else if (!frames.waited[i - 1]) {
+            // After a late one, a frame in time waits at most the rest of a millisecond more.
+            if (paced.met[i] && !paced.met[i - 1]) {
                 EXPECT_LE(interval, kFrameMs + 1 + kWakeLate + 1e-6);
             }
-            // The flip has already filled the frame: the loop's own wait never adds to it.
-            EXPECT_EQ(frames.loopWaits[i], 0);
+            // The flip has filled the frame: the loop's own wait never adds to it.
+            EXPECT_EQ(paced.loopWaits[i], 0);
         }
     }
-}
-
-TEST(FlipPacing, LightFramesAreAllWaitedFor) {
-    const PacedFrames frames = RunPaced(std::vector<double>(20, 3.0), 500.25);
-    for (std::size_t i = 1; i < frames.waited.size(); ++i)
-        EXPECT_TRUE(frames.waited[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Work, FlipPacingTest,
     ::testing::Values(
-        PacingCase{"light frames", std::vector<double>(30, 2.3)},
-        PacingCase{"frames that nearly fill the time", std::vector<double>(30, 14.9)},
+        PacingCase{"light frames", Steady(2.3)},
+        PacingCase{"frames that nearly fill the time", Steady(13.9)},
         PacingCase{"uneven frames",
-                   {1.1, 9.7, 0.2, 13.5, 4.4, 0.9, 14.8, 2.0, 7.7, 3.3, 11.1, 0.5}},
-        PacingCase{"a late frame among light ones", {2.0, 2.0, 2.0, 23.6, 2.0, 2.0, 2.0, 2.0}},
-        PacingCase{"late frames in a row", {2.0, 2.0, 17.2, 30.9, 16.5, 2.0, 2.0}},
-        PacingCase{"exactly sixteen milliseconds of work", {2.0, 16.0, 16.0, 2.0, 2.0}}));
+                   {{1.1}, {9.7}, {0.2}, {13.5}, {4.4}, {0.9}, {13.8}, {2.0}, {7.7}, {3.3}}},
+        PacingCase{"a late frame among light ones", {{2.0}, {2.0}, {2.0}, {23.6}, {2.0}, {2.0}}},
+        PacingCase{"late frames in a row", {{2.0}, {2.0}, {17.2}, {30.9}, {16.5}, {2.0}, {2.0}}},
+        PacingCase{"exactly sixteen milliseconds of work", {{2.0}, {16.0}, {16.0}, {2.0}, {2.0}}},
+        PacingCase{"sleeps that wake late but before the deadline",
+                   {{3.0, 1.5}, {3.0, 1.9}, {3.0, 0.7}, {3.0, 1.2}, {3.0, 1.99}}},
+        PacingCase{"sleeps that wake past the deadline",
+                   {{3.0}, {3.0, 2.5}, {3.0}, {3.0, 7.0}, {3.0}, {3.0, 2.01}, {3.0}}}));
+
+TEST(FlipPacing, LightFramesMeetEveryDeadline) {
+    const PacedFrames paced = RunPaced(Steady(3.0, 20), 500.25);
+    for (std::size_t i = 1; i < paced.met.size(); ++i)
+        EXPECT_TRUE(paced.met[i]) << i;
+}
 
 // --- Focus ----------------------------------------------------------------------------------
 

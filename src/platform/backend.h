@@ -31,8 +31,9 @@ struct Backend {
 
     // Window mode: the window has the keyboard focus; headless: what the caller sets.
     bool windowActive = true;
-    int flipIntervalMs = 0;          // the shortest time from one flip to the next
-    std::int64_t flipDeadline = 0;   // SDL ticks before which the next flip does not return
+    std::uint64_t clockStart = 0;   // performance counter at start-up
+    int flipIntervalMs = 0;         // the shortest time from one flip to the next
+    std::int64_t flipDeadline = 0;  // Milliseconds() before which the next flip does not return
     std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
 
     int headlessClock = 0;
@@ -57,6 +58,11 @@ void DrawLogOverlay();
 void OpenFirstPad();
 void ClosePad(SDL_JoystickID removed);
 void LoadPadMappings();
+
+// Whole milliseconds since start-up, by the performance counter: the clock of GetNowCount and
+// of the flip's pacing. (SDL's own millisecond count has a two-millisecond tick once a second,
+// which would make a flip paced to the millisecond come one millisecond late.)
+std::int64_t Milliseconds();
 
 // The window: opening it, showing the frame, full screen, focus and pacing.
 void CreateWindowRenderer();

@@ -13,6 +13,13 @@ Backend& State() {
     return backend;
 }
 
+std::int64_t Milliseconds() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - State().clockStart;
+    return static_cast<std::int64_t>(elapsed / frequency * 1000 +
+                                     elapsed % frequency * 1000 / frequency);
+}
+
 }  // namespace platform
 
 using platform::State;
@@ -66,6 +73,7 @@ int DxLib_Init() {
     }
     state.closed = false;
     state.headlessClock = 0;
+    state.clockStart = SDL_GetPerformanceCounter();
     state.flipDeadline = 0;
     if (!state.headless) Generator().seed(static_cast<unsigned>(std::time(nullptr)));
     platform::InitGraphics();
@@ -121,7 +129,7 @@ int GetWindowActiveFlag() { return State().windowActive ? 1 : 0; }
 int GetNowCount(int) {
     if (State().headless) return State().headlessClock;
     // The counter wraps after 2^31 ms, as the frame pacing expects.
-    return static_cast<int>(SDL_GetTicks64() & 0x7fffffffu);
+    return static_cast<int>(platform::Milliseconds() & 0x7fffffff);
 }
 
 void Sleep(int milliseconds) {

@@ -90,14 +90,19 @@ void ToggleFullscreen() {
 }
 
 std::int64_t Ticks() {
-    return static_cast<std::int64_t>(SDL_GetTicks64());
+    return platform::Milliseconds();
 }
 
-void WaitUntil(std::int64_t deadline) {
+// Waits for the millisecond count to reach the deadline. True when the wait saw it reach it,
+// so that the time is the very start of that millisecond; false when it woke later.
+bool WaitUntil(std::int64_t deadline) {
     const std::int64_t sleep = deadline - Ticks() - kSpinMs;
     if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
-    while (Ticks() < deadline)
+    if (Ticks() >= deadline) return false;
+    std::int64_t now = 0;
+    while ((now = Ticks()) < deadline)
         SDL_CPUPauseInstruction();
+    return now == deadline;
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -146,9 +151,9 @@ void PresentWindow() {
 void PaceFlip() {
     auto& state = State();
     if (state.flipIntervalMs <= 0) return;
-    const std::int64_t now = Ticks();
-    if (now < state.flipDeadline) WaitUntil(state.flipDeadline);
-    state.flipDeadline = NextFlipDeadline(state.flipDeadline, now, state.flipIntervalMs);
+    const bool onTime = Ticks() < state.flipDeadline && WaitUntil(state.flipDeadline);
+    state.flipDeadline =
+        NextFlipDeadline(state.flipDeadline, Ticks(), onTime, state.flipIntervalMs);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {

@@ -48,7 +48,7 @@ bool VsyncPacesAt(int refreshHz) {
     return refreshHz >= kSlowestVsyncHz && refreshHz <= kFastestVsyncHz;
 }
 
-std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t now, int intervalMs) {
-    if (now < deadline) return deadline + intervalMs;
-    return now + 1 + intervalMs;
+std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t waitEnded, bool metDeadline,
+                              int intervalMs) {
+    return metDeadline ? deadline + intervalMs : waitEnded + 1 + intervalMs;
 }

@@ -31,9 +31,11 @@ FrameRect PresentRect(int outputWidth, int outputHeight);
 // (0 means the display does not say).
 bool VsyncPacesAt(int refreshHz);
 
-// The flip returns no sooner than `intervalMs` after the previous one, on a whole millisecond,
-// so that the frame loop's millisecond clock sees exactly the interval. Given the deadline of
-// this flip and the millisecond count when its wait began, the deadline of the next flip: one
-// interval after this deadline when it was waited for; when the frame ran late, one interval
-// after the end of the millisecond it ended in, so that no frame is ever shorter.
-std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t now, int intervalMs);
+// The flip returns no sooner than `intervalMs` after the previous one, at the start of a whole
+// millisecond, so that the frame loop's millisecond clock sees exactly the interval. Given this
+// flip's deadline, the millisecond count when its wait ended and whether the wait ended right
+// at the start of the deadline's millisecond, the next flip's deadline: one interval after this
+// deadline when it was met; when the frame came late or the wait woke late, one interval after
+// the end of the millisecond it ended in, so that no frame is ever shorter.
+std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t waitEnded, bool metDeadline,
+                              int intervalMs);
