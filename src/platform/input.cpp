@@ -65,7 +65,13 @@ void OpenFirstPad() {
 // Read before any pad is opened, so that a pad it describes is recognised from the start;
 // pads plugged in later are matched against it too.
 void LoadPadMappings() {
-    if (!std::filesystem::exists(kPadMappingFile)) return;
+    std::error_code error;
+    if (!std::filesystem::exists(kPadMappingFile, error)) return;
+    // SDL would try to read a folder of that name whole, as if it were endless.
+    if (!std::filesystem::is_regular_file(kPadMappingFile, error)) {
+        printfDx("%s is not used: it is not a file\n", kPadMappingFile);
+        return;
+    }
     const int added = SDL_GameControllerAddMappingsFromFile(kPadMappingFile);
     if (added < 0) {
         printfDx("%s is not used: %s\n", kPadMappingFile, SDL_GetError());
