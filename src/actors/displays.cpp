@@ -36,14 +36,21 @@ std::array<int, 6> DistanceCells(int distance) {
 }
 
 void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
-    const auto cells = TimeCells(milliseconds);
-    for (std::size_t i = 0; i < cells.size(); ++i) DrawCell(left + 16 + 16 * i, y, cells[i], scale);
+    double x = left + 16;
+    for (const int cell : TimeCells(milliseconds)) {
+        DrawCell(x, y, cell, scale);
+        x += 16;
+    }
 }
 
 // The unit stands a little apart from the digits.
 void DrawDistanceDigits(double left, double y, int distance, double scale) {
     const auto cells = DistanceCells(distance);
-    for (std::size_t i = 0; i < 5; ++i) DrawCell(left + 48 + 16 * i, y, cells[i], scale);
+    double x = left + 48;
+    for (std::size_t i = 0; i < 5; ++i) {
+        DrawCell(x, y, cells[i], scale);
+        x += 16;
+    }
     DrawCell(left + 138, y, cells[5], scale);
 }
 

@@ -137,7 +137,7 @@ std::string Sharing(const ButtonMap& map, Button button, bool pad) {
            (pad ? "pad slot" : "key") + " with " + others + "\n";
 }
 
-ConfigOutcome Save(const std::string& path, const ButtonMap& map, std::string said) {
+ConfigOutcome Save(const std::string& path, const ButtonMap& map, const std::string& said) {
     if (!WriteFileAtomically(path.c_str(), EncodeButtonMap(map))) {
         return {1, "", "pokotan-config: cannot write " + path + "; it is left as it was\n"};
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,17 @@ struct Backend {
 };
 
 Backend& State();
+
+// The pixels of row y of a 32-bit surface. The offset is computed wide: a picture file can be
+// replaced by one of any size, and y times the row length must not overflow an int.
+inline Uint32* PixelRow(SDL_Surface* surface, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
+}
+inline const Uint32* PixelRow(const SDL_Surface* surface, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
+}
 
 // Set-up and tear-down steps of the subsystems, called by DxLib_Init / DxLib_End.
 void InitGraphics();

@@ -57,8 +57,7 @@ void CreateHeadlessRenderer() {
 
 void SwapRedAndBlue(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                              y * surface->pitch);
+        auto* row = platform::PixelRow(surface, y);
         for (Uint32* pixel = row; pixel != row + surface->w; ++pixel) {
             const Uint32 p = *pixel;
             *pixel = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
@@ -100,8 +99,7 @@ private:
 
 void MirrorRows(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                              y * surface->pitch);
+        auto* row = platform::PixelRow(surface, y);
         std::reverse(row, row + surface->w);
     }
 }
@@ -306,8 +304,7 @@ int ScreenFlip() {
 std::uint32_t HeadlessPixel(int x, int y) {
     const SDL_Surface* surface = State().surface;
     if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    return reinterpret_cast<const Uint32*>(row)[x];
+    return platform::PixelRow(surface, y)[x];
 }
 
 bool HeadlessSavePng(const std::string& path) {

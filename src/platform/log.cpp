@@ -105,8 +105,7 @@ SDL_Surface* BuildFontSurface(std::vector<int>& glyphLeft) {
     SDL_FillRect(surface, nullptr, 0);
     for (std::size_t g = 0; g < std::size(kGlyphs); ++g) {
         for (int y = 0; y < kLineHeight; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                  y * surface->pitch);
+            auto* row = platform::PixelRow(surface, y);
             for (int x = 0; x < kGlyphs[g].width; ++x) {
                 if (kGlyphs[g].rows[y] & (0x8000 >> x)) row[glyphLeft[g] + x] = 0xffffffff;
             }
