@@ -8,6 +8,7 @@
 
 using platform::kScreenHeight;
 using platform::kScreenWidth;
+using platform::Milliseconds;
 using platform::State;
 
 namespace {
@@ -89,18 +90,14 @@ void ToggleFullscreen() {
     }
 }
 
-std::int64_t Ticks() {
-    return platform::Milliseconds();
-}
-
 // Waits for the millisecond count to reach the deadline. True when the wait saw it reach it,
 // so that the time is the very start of that millisecond; false when it woke later.
 bool WaitUntil(std::int64_t deadline) {
-    const std::int64_t sleep = deadline - Ticks() - kSpinMs;
+    const std::int64_t sleep = deadline - Milliseconds() - kSpinMs;
     if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
-    if (Ticks() >= deadline) return false;
+    if (Milliseconds() >= deadline) return false;
     std::int64_t now = 0;
-    while ((now = Ticks()) < deadline)
+    while ((now = Milliseconds()) < deadline)
         SDL_CPUPauseInstruction();
     return now == deadline;
 }
@@ -151,9 +148,9 @@ void PresentWindow() {
 void PaceFlip() {
     auto& state = State();
     if (state.flipIntervalMs <= 0) return;
-    const bool onTime = Ticks() < state.flipDeadline && WaitUntil(state.flipDeadline);
+    const bool onTime = Milliseconds() < state.flipDeadline && WaitUntil(state.flipDeadline);
     state.flipDeadline =
-        NextFlipDeadline(state.flipDeadline, Ticks(), onTime, state.flipIntervalMs);
+        NextFlipDeadline(state.flipDeadline, Milliseconds(), onTime, state.flipIntervalMs);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
