@@ -36,6 +36,10 @@ struct Backend {
     int flipIntervalMs = 0;         // the shortest time from one flip to the next
     std::int64_t flipDeadline = 0;  // Milliseconds() before which the next flip does not return
     std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
+    // Keys and pad bits that went down since the game last read them: a tap shorter than a
+    // frame still reads as down once.
+    std::bitset<SDL_NUM_SCANCODES> tappedKeys;
+    int tappedPadBits = 0;
 
     int headlessClock = 0;
     std::array<std::uint8_t, 256> headlessKeys{};
@@ -83,6 +87,10 @@ void PaceFlip();
 void HandleWindowEvent(const SDL_WindowEvent& event);
 void HandleWindowKey(const SDL_KeyboardEvent& event);
 void HideWindowKeys(char* keyStateBuf);  // the full-screen keys never reach the game
+
+// Remembers a key or pad button that went down, for the next read of the keyboard or pad.
+void LatchKey(const SDL_KeyboardEvent& event);
+void LatchPadButton(const SDL_ControllerButtonEvent& event);
 
 int DirectInputCodeFromSdl(SDL_Scancode scancode);  // 0 when the key has no scan code
 

@@ -48,9 +48,36 @@ int PadBits(SDL_GameController* pad) {
     return bits;
 }
 
+// The pad bit of a button, or 0 for a button that has none.
+int PadBitOf(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return 1 << 0;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return 1 << 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return 1 << 2;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return 1 << 3;
+        default: break;
+    }
+    const auto* found = std::find(std::begin(kPadButtons), std::end(kPadButtons), button);
+    return found == std::end(kPadButtons) ? 0 : 1 << (4 + (found - std::begin(kPadButtons)));
+}
+
 }  // namespace
 
 namespace platform {
+
+// A key that toggled full screen is not a game key.
+void LatchKey(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode key = event.keysym.scancode;
+    if (event.repeat || key == SDL_SCANCODE_F11 || State().toggleKeys[key]) return;
+    State().tappedKeys.set(key);
+}
+
+void LatchPadButton(const SDL_ControllerButtonEvent& event) {
+    auto& state = State();
+    if (!state.pad) return;
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(state.pad)) != event.which) return;
+    state.tappedPadBits |= PadBitOf(static_cast<SDL_GameControllerButton>(event.button));
+}
 
 void OpenFirstPad() {
     auto& state = State();
@@ -102,10 +129,11 @@ int GetHitKeyStateAll(char* keyStateBuf) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     for (int scancode = 0; scancode < count; ++scancode) {
-        if (!keys[scancode]) continue;
+        if (!keys[scancode] && !state.tappedKeys[static_cast<std::size_t>(scancode)]) continue;
         const int code = platform::DirectInputCodeFromSdl(static_cast<SDL_Scancode>(scancode));
         if (code != 0) keyStateBuf[code] = 1;
     }
+    state.tappedKeys.reset();
     platform::HideWindowKeys(keyStateBuf);
     return 0;
 }
@@ -114,5 +142,7 @@ int GetJoypadInputState(int inputType) {
     auto& state = State();
     if (inputType != DX_INPUT_PAD1) return 0;
     if (state.headless) return state.headlessPad;
-    return state.pad ? PadBits(state.pad) : 0;
+    const int bits = (state.pad ? PadBits(state.pad) : 0) | state.tappedPadBits;
+    state.tappedPadBits = 0;
+    return bits;
 }

@@ -114,7 +114,11 @@ int ProcessMessage() {
                 case SDL_QUIT: state.closed = true; break;
                 case SDL_WINDOWEVENT: platform::HandleWindowEvent(event.window); break;
                 case SDL_KEYDOWN:
+                    platform::HandleWindowKey(event.key);
+                    platform::LatchKey(event.key);
+                    break;
                 case SDL_KEYUP: platform::HandleWindowKey(event.key); break;
+                case SDL_CONTROLLERBUTTONDOWN: platform::LatchPadButton(event.cbutton); break;
                 case SDL_CONTROLLERDEVICEADDED: platform::OpenFirstPad(); break;
                 case SDL_CONTROLLERDEVICEREMOVED: platform::ClosePad(event.cdevice.which); break;
                 default: break;
