@@ -134,8 +134,8 @@ SimRun RunMinute(const BadFile& row, bool draw, fs::path folder = {}) {
     return RunSim(request);
 }
 
-// The game started, played its minute to the last frame and ended normally, having said exactly
-// the expected message (or nothing at all).
+// The game started, played its minute to the last frame and ended normally, having said the
+// expected message (or nothing at all, when none is expected).
 void ExpectMinutePlayed(const BadFile& row, const SimRun& run) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.frames.size(), static_cast<std::size_t>(kMinute)) << run.errors;
