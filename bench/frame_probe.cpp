@@ -4,8 +4,9 @@
 // peak memory. The program itself is not changed, so the game and the plain SDL2 reference
 // are measured the same way.
 //
-// The file: "first_present_unix_ns N", "peak_rss_kb N", then one "MONOTONIC_NS CPU_NS" line
-// a frame. At the first frame an empty file of the same name with ".shown" added appears, for
+// The file: "first_present_unix_ns N", "first_present_thread_cpu_ns N" (the CPU time of the
+// thread that showed the first frame, up to it), "peak_rss_kb N", then one
+// "MONOTONIC_NS CPU_NS" line a frame. At the first frame an empty file of the same name with ".shown" added appears, for
 // scripts that wait for the window to come alive.
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -44,6 +45,7 @@ class Probe {
   private:
     void shown() {
         firstPresent_ = Nanoseconds(CLOCK_REALTIME);
+        firstPresentThreadCpu_ = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
         const char* path = std::getenv("POKOTAN_FRAME_PROBE");
         if (!path) return;
         if (std::FILE* file = std::fopen((std::string(path) + ".shown").c_str(), "w")) {
@@ -58,8 +60,9 @@ class Probe {
         if (!file) return;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::fprintf(file, "first_present_unix_ns %lld\npeak_rss_kb %ld\n", firstPresent_,
-                     usage.ru_maxrss);
+        std::fprintf(file, "first_present_unix_ns %lld\nfirst_present_thread_cpu_ns %lld\n",
+                     firstPresent_, firstPresentThreadCpu_);
+        std::fprintf(file, "peak_rss_kb %ld\n", usage.ru_maxrss);
         for (const Frame& frame : frames_) {
             std::fprintf(file, "%lld %lld\n", frame.monotonic, frame.cpu);
         }
@@ -68,6 +71,7 @@ class Probe {
 
     std::vector<Frame> frames_;
     long long firstPresent_ = 0;
+    long long firstPresentThreadCpu_ = 0;
 };
 
 Probe probe;

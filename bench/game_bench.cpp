@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,7 +204,8 @@ int main(int argc, char** argv) {
     }
     if (!options.drawListPath.empty()) {
         const bool written = WriteDrawList(options.drawListPath, BusyFrames());
-        if (!written) std::fprintf(stderr, "pokotan-bench: cannot write %s\n", options.drawListPath.c_str());
+        if (!written)
+            std::fprintf(stderr, "pokotan-bench: cannot write %s\n", options.drawListPath.c_str());
         GameEnd();
         return written ? 0 : 1;
     }

@@ -16,12 +16,16 @@ STEADY_END_MARGIN = 0.5
 
 
 def read_probe(path):
-    """The frame probe's file: first frame time, peak memory, (time, cpu) per frame in s."""
-    lines = pathlib.Path(path).read_text().split("\n")
-    first = int(lines[0].split()[1])
-    peak_kb = int(lines[1].split()[1])
-    frames = [tuple(int(v) / 1e9 for v in line.split()) for line in lines[2:] if line]
-    return first, peak_kb, frames
+    """The frame probe's file: its named values, and (time, cpu) per frame in seconds."""
+    values = {}
+    frames = []
+    for line in pathlib.Path(path).read_text().splitlines():
+        first, second = line.split()
+        if first.isdigit():
+            frames.append((int(first) / 1e9, int(second) / 1e9))
+        else:
+            values[first] = int(second)
+    return values, frames
 
 
 def cpu_per_frame(frames, start, end):
@@ -101,8 +105,8 @@ def sim_figures(table, results):
 
 def window_figures(table, results, scale):
     geometry = (results / f"window-{scale}x-game.geometry").read_text().strip()
-    _, _, game = read_probe(results / f"window-{scale}x-game.probe")
-    _, _, plain = read_probe(results / f"window-{scale}x-plain.probe")
+    _, game = read_probe(results / f"window-{scale}x-game.probe")
+    _, plain = read_probe(results / f"window-{scale}x-plain.probe")
     ours = steady_cpu_per_frame(game)
     reference = steady_cpu_per_frame(plain)
     ratio = ours / reference
@@ -113,14 +117,16 @@ def window_figures(table, results, scale):
 
 
 def program_run(results, name):
-    first, peak_kb, frames = read_probe(results / f"{name}.probe")
+    values, frames = read_probe(results / f"{name}.probe")
     start = int((results / f"{name}.start").read_text()) / 1e9
     shown = frames[0][0]
     late = [f for f in frames if f[0] >= shown + 1.0]  # the start-up's own frames aside
     intervals = [(b[0] - a[0]) * 1e3 for a, b in zip(late, late[1:])]
     return {
-        "first_ms": (first / 1e9 - start) * 1e3,
-        "peak_mb": peak_kb / 1024,
+        "first_ms": (values["first_present_unix_ns"] / 1e9 - start) * 1e3,
+        "first_cpu_ms": frames[0][1] * 1e3,
+        "first_main_cpu_ms": values["first_present_thread_cpu_ns"] / 1e6,
+        "peak_mb": values["peak_rss_kb"] / 1024,
         "cpu_share": (frames[-1][1] - frames[0][1]) / (frames[-1][0] - frames[0][0]),
         "median_ms": statistics.median(intervals),
         "p99_ms": percentile(intervals, 0.99),
@@ -139,6 +145,9 @@ def program_figures(table, results):
               f"{plain['peak_mb']:.0f} MB", f"{game['peak_mb'] / plain['peak_mb']:.2f}")
     table.add("whole program, start to first frame", f"{game['first_ms']:.0f} ms",
               f"{plain['first_ms']:.0f} ms", budget="< 300 ms", ok=game["first_ms"] < 300)
+    table.add("  CPU by then: process / main thread",
+              f"{game['first_cpu_ms']:.0f} / {game['first_main_cpu_ms']:.0f} ms",
+              f"{plain['first_cpu_ms']:.0f} / {plain['first_main_cpu_ms']:.0f} ms")
     spread = game["p99_ms"] - game["median_ms"]
     table.add("whole program, frame interval median / p99",
               f"{game['median_ms']:.1f} / {game['p99_ms']:.1f} ms",

@@ -3,10 +3,13 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/log.h"
 #include "platform/system.h"
 
 using platform::State;
@@ -26,6 +29,8 @@ struct Buffer {
 };
 
 struct Sound {
+    std::string file;
+    std::future<Mix_Chunk*> decoding;  // until the sound is first used
     Mix_Chunk* chunk = nullptr;
     int lengthMs = 0;
     int volume = 255;
@@ -47,10 +52,45 @@ Audio& audio() {
 
 bool RealPlayback() { return audio().deviceOpen && !State().headless; }
 
+int ChunkLengthMs(const Mix_Chunk* chunk);
+
+// Decoding the stage tune takes about as long as loading all the pictures, so every sound is
+// decoded on a worker of its own while the start-up goes on; the sound's first use waits for
+// its worker.
+void FinishDecoding(Sound& sound) {
+    if (!sound.decoding.valid()) return;
+    sound.chunk = sound.decoding.get();
+    if (sound.chunk) {
+        sound.lengthMs = ChunkLengthMs(sound.chunk);
+    } else {
+        printfDx("cannot decode the sound %s; it stays silent\n", sound.file.c_str());
+    }
+}
+
+std::future<Mix_Chunk*> StartDecoding(const std::string& file) {
+    return std::async(std::launch::async, [file] { return Mix_LoadWAV(file.c_str()); });
+}
+
+bool FileExists(const char* file) {
+    SDL_RWops* probe = SDL_RWFromFile(file, "rb");
+    if (probe) SDL_RWclose(probe);
+    return probe != nullptr;
+}
+
+// Opening the file as a stream reads only its header: a file that is not a sound at all is
+// refused at once, before its full decode is handed to a worker.
+bool Decodable(const char* file) {
+    Mix_Music* header = Mix_LoadMUS(file);
+    if (header) Mix_FreeMusic(header);
+    return header != nullptr;
+}
+
 Sound* SoundOf(int handle) {
     auto& sounds = audio().sounds;
     if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
-    return sounds[static_cast<std::size_t>(handle - 1)].get();
+    Sound* sound = sounds[static_cast<std::size_t>(handle - 1)].get();
+    FinishDecoding(*sound);
+    return sound;
 }
 
 int ChunkLengthMs(const Mix_Chunk* chunk) {
@@ -125,6 +165,7 @@ void EndAudio() {
     auto& state = audio();
     if (state.deviceOpen) Mix_HaltChannel(-1);
     for (auto& sound : state.sounds) {
+        FinishDecoding(*sound);
         if (sound->chunk) Mix_FreeChunk(sound->chunk);
     }
     state.sounds.clear();
@@ -137,16 +178,10 @@ void EndAudio() {
 
 int LoadSoundMemBase(const char* file, int bufferNum, int) {
     auto& state = audio();
+    if (state.deviceOpen ? !Decodable(file) : !FileExists(file)) return -1;
     auto sound = std::make_unique<Sound>();
-    if (state.deviceOpen) {
-        sound->chunk = Mix_LoadWAV(file);
-        if (!sound->chunk) return -1;
-        sound->lengthMs = ChunkLengthMs(sound->chunk);
-    } else if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
-        SDL_RWclose(probe);  // silent: the file must still exist
-    } else {
-        return -1;
-    }
+    sound->file = file;
+    if (state.deviceOpen) sound->decoding = StartDecoding(sound->file);
     sound->buffers.resize(static_cast<std::size_t>(std::max(bufferNum, 1)));
     for (Buffer& buffer : sound->buffers) buffer.channel = state.channelCount++;
     if (state.deviceOpen) Mix_AllocateChannels(state.channelCount);
