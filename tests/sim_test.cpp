@@ -48,6 +48,11 @@ SimRequest WithArguments(SimRequest request, std::vector<std::string> arguments)
     return request;
 }
 
+SimRequest Drawn(SimRequest request) {
+    request.draw = true;
+    return request;
+}
+
 SimRequest Seeded(SimRequest request, unsigned seed) {
     request.seed = seed;
     return request;
@@ -116,14 +121,14 @@ TEST(Simulator, BadArgumentsAndInputsExitWithTwo) {
 }
 
 TEST(Simulator, ShotsAreWritten) {
-    const SimRun run = RunSim(WithArguments(Request(5), {"--shot", "3:three.png"}));
+    const SimRun run = RunSim(Drawn(WithArguments(Request(5), {"--shot", "3:three.png"})));
     EXPECT_EQ(run.file("three.png").substr(1, 3), "PNG");
 }
 
 TEST(Simulator, NoDrawLeavesTheTraceUnchanged) {
     const std::string input = "20 tap Z\n40 tap DOWN\n60 tap Z\n";
-    const SimRun drawn = RunSim(Request(400, input));
-    const SimRun undrawn = RunSim(WithArguments(Request(400, input), {"--no-draw"}));
+    const SimRun drawn = RunSim(Drawn(Request(400, input)));
+    const SimRun undrawn = RunSim(Request(400, input));
     EXPECT_EQ(drawn.file("trace.jsonl"), undrawn.file("trace.jsonl"));
 }
 

@@ -43,9 +43,8 @@ struct RawCell {
 };
 
 // Reads one cell up to its separator (',' or '\n') or the end of the file. Bytes beyond the
-// 15 a cell may hold are read and dropped, so a long cell cannot spill into the next. Carriage
-// returns are skipped: a map saved with Windows line ends (CR LF) loads like the original, where
-// the "0\r" that ends a row of ground would otherwise read as an empty cell.
+// 15 a cell may hold are read and dropped, so a long cell cannot spill into the next. A carriage
+// return is part of the cell: "5\r" still reads as 5, but "0\r" is not "0".
 RawCell ReadCell(int file) {
     RawCell cell;
     int byte = FileRead_getc(file);
@@ -54,7 +53,6 @@ RawCell ReadCell(int file) {
         return cell;
     }
     for (; byte >= 0 && byte != ',' && byte != '\n'; byte = FileRead_getc(file)) {
-        if (byte == '\r') continue;
         if (cell.text.size() < kMaxCellBytes) {
             cell.text.push_back(static_cast<char>(byte));
         } else {

@@ -70,6 +70,7 @@ SimRun RunSim(const SimRequest& request) {
     std::string command = "cd " + Quote(run.folder) + " && " + Quote(POKOTAN_SIM) +
                           " --frames " + std::to_string(request.frames) + " --seed " +
                           std::to_string(request.seed) + " --input input.txt --trace trace.jsonl";
+    if (!request.draw) command += " --no-draw";
     for (const std::string& argument : request.extraArguments) command += " " + Quote(argument);
     command += " 2> errors.txt";
     const int status = std::system(command.c_str());

@@ -15,6 +15,7 @@ struct SimRequest {
     std::map<std::string, std::string> files;     // extra files: path in the folder -> bytes
     std::map<std::string, std::string> mapFiles;  // csv/<name>.csv replacing the shipped map
     std::vector<std::string> extraArguments;
+    bool draw = false;  // the pixels cost most of a run; the trace is the same without them
     std::filesystem::path folder;  // run here (kept between runs) instead of a new folder
 };
 
