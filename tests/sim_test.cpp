@@ -244,6 +244,24 @@ TEST(Replay, EndlessDodgesSeedOne) {
     EXPECT_EQ(seen, (std::set<std::string>{"enemy:0", "enemy:1", "enemy:2", "small:12"}));
 }
 
+// A recorded run of the second course that clears every thing and beats the rival to the goal,
+// sprint included.
+TEST(Replay, SecondCourseToTheGoalSeedFour) {
+    std::ifstream file(fs::path(POKOTAN_FIXTURES) / "replays" / "course2_dodges_seed4.txt");
+    const std::string input((std::istreambuf_iterator<char>(file)), {});
+    const SimRun run = RunSim(Seeded(Request(5800, input), 4));
+    for (const auto& [frame, sound] : run.sounds()) EXPECT_NE(sound, "tdamage") << frame;
+    const int goal = run.firstFrame("playState", 10);
+    ASSERT_GT(goal, 0);
+    EXPECT_EQ(run.frame(goal)["gameMode"].integer(), 1);
+    EXPECT_GE(run.frame(goal)["runDistance"].number(), 10000);
+    const int time = run.frame(goal)["runTime"].integer();
+    EXPECT_EQ(time, 84384);
+    EXPECT_EQ(run.frame(goal)["bestTime"][1].integer(), time);
+    EXPECT_EQ(SavedInt(run, 2), time);
+    EXPECT_EQ(run.count(goal + 179, "hefect"), 3);  // goal, banner and the retry menu
+}
+
 // The whole game: the longest course to its first finish, the closing screen, back to the
 // title with its fourth item, the high scores, and the records after a restart.
 TEST(Game, WholeGameFromTitleToClosingScreenAndBack) {
