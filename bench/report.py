@@ -87,8 +87,10 @@ def micro_figures(table, results):
         time = statistics.median(b["real_time"] for b in loads)
         table.add(f"LoadStageMap {loads[0].get('label', stage)}", f"{time:.1f} µs")
 
-    assets = statistics.median(b["real_time"] for b in named("BM_LoadAssets"))
-    table.add("LoadAssets (headless, sound decoded)", f"{assets:.0f} ms")
+    assets = named("BM_LoadAssets")
+    wall = statistics.median(b["real_time"] for b in assets)
+    cpu = statistics.median(b["cpu"] * 1e3 for b in assets)
+    table.add("LoadAssets (headless, sounds decoded)", f"{wall:.0f} ms, CPU {cpu:.0f} ms")
 
 
 def sim_figures(table, results):
