@@ -127,6 +127,25 @@ TEST_F(PlatformTest, FailedLoadGivesInvalidHandles) {
     EXPECT_EQ(LoadDivGraph(kGrid.c_str(), 4, 2, 2, 32, 32, handles), -1);
 }
 
+// A PNG whose header is sound but whose pixels are not: its sheet loads (the pixels are decoded
+// in the background), and its first draw says so once and draws nothing.
+TEST_F(PlatformTest, PictureThatCannotBeDecodedIsReportedAtItsFirstDraw) {
+    std::ifstream source(kGrid, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(source)), {});
+    const fs::path broken = GameFolder() / "broken.png";
+    std::ofstream(broken, std::ios::binary) << png.substr(0, 40);
+    int handles[8];
+    ASSERT_EQ(LoadDivGraph(broken.c_str(), 8, 4, 2, 8, 8, handles), 0);
+    EXPECT_TRUE(logs.empty());
+    EXPECT_EQ(DrawGraphF(200, 200, handles[0], 1), -1);
+    EXPECT_EQ(DrawGraphF(220, 200, handles[5], 1), -1);
+    Show();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("broken.png"), std::string::npos);
+    EXPECT_EQ(HeadlessPixel(203, 203), kBlack);
+    clsDx();
+}
+
 TEST_F(PlatformTest, FadeBoxDarkensEverythingBehindIt) {
     int handles[8];
     ASSERT_EQ(LoadDivGraph(kGrid.c_str(), 8, 4, 2, 8, 8, handles), 0);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -16,44 +20,6 @@ using platform::kScreenWidth;
 using platform::State;
 
 namespace {
-
-struct Cell {
-    SDL_Texture* texture;
-    SDL_Rect source;
-    int sheet;  // index into Images::sheets
-};
-
-struct Images {
-    std::vector<SDL_Texture*> textures;
-    std::vector<Cell> cells;                  // handle h is cells[h - 1]
-    std::vector<DrawnSheet> sheets;           // what each texture was loaded from
-    std::vector<DrawCall>* record = nullptr;  // headless: where the drawing calls go
-    int blendMode = DX_BLENDMODE_NOBLEND;
-    int blendParam = 0;
-};
-
-Images& images() {
-    static Images state;
-    return state;
-}
-
-const Cell* CellOf(int handle) {
-    const auto& cells = images().cells;
-    if (handle < 1 || handle > static_cast<int>(cells.size())) return nullptr;
-    return &cells[static_cast<std::size_t>(handle - 1)];
-}
-
-Uint8 CurrentAlpha() {
-    const auto& state = images();
-    return state.blendMode == DX_BLENDMODE_ALPHA ? static_cast<Uint8>(state.blendParam) : 255;
-}
-
-void CreateHeadlessRenderer() {
-    auto& state = State();
-    state.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
-    if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
-}
 
 void SwapRedAndBlue(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
@@ -97,11 +63,103 @@ private:
     SDL_Surface* view_ = nullptr;
 };
 
+// A loaded sheet. Its pixels are decoded on a worker while the start-up goes on; the texture is
+// made when one of its cells is first drawn, which waits for the worker if it is still busy.
+struct Sheet {
+    std::future<std::unique_ptr<SheetPixels>> decoding;
+    SDL_Texture* texture = nullptr;
+    bool unusable = false;  // the file's pixels could not be decoded after all
+};
+
+struct Cell {
+    SDL_Rect source;
+    int sheet;  // index into Images::sheets and Images::loaded
+};
+
+struct Images {
+    std::vector<Sheet> loaded;
+    std::vector<Cell> cells;                  // handle h is cells[h - 1]
+    std::vector<DrawnSheet> sheets;           // what each sheet was loaded from
+    std::vector<DrawCall>* record = nullptr;  // headless: where the drawing calls go
+    int blendMode = DX_BLENDMODE_NOBLEND;
+    int blendParam = 0;
+};
+
+Images& images() {
+    static Images state;
+    return state;
+}
+
+const Cell* CellOf(int handle) {
+    const auto& cells = images().cells;
+    if (handle < 1 || handle > static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(handle - 1)];
+}
+
+Uint8 CurrentAlpha() {
+    const auto& state = images();
+    return state.blendMode == DX_BLENDMODE_ALPHA ? static_cast<Uint8>(state.blendParam) : 255;
+}
+
+void CreateHeadlessRenderer() {
+    auto& state = State();
+    state.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
+}
+
 void MirrorRows(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
         auto* row = platform::PixelRow(surface, y);
         std::reverse(row, row + surface->w);
     }
+}
+
+struct PictureSize {
+    int width;
+    int height;
+};
+
+// The size a PNG file gives in its header, read without decoding the picture; nothing for a
+// file that is not a PNG.
+std::optional<PictureSize> PngSize(const char* file) {
+    SDL_RWops* stream = SDL_RWFromFile(file, "rb");
+    if (!stream) return std::nullopt;
+    Uint8 header[24] = {};
+    const bool read = SDL_RWread(stream, header, 1, sizeof header) == sizeof header;
+    SDL_RWclose(stream);
+    static constexpr Uint8 kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || !std::equal(std::begin(kSignature), std::end(kSignature), header) ||
+        std::string(reinterpret_cast<const char*>(header + 12), 4) != "IHDR") {
+        return std::nullopt;
+    }
+    const auto bigEndian = [&header](int at) {
+        return static_cast<int>(Uint32{header[at]} << 24 | Uint32{header[at + 1]} << 16 |
+                                Uint32{header[at + 2]} << 8 | Uint32{header[at + 3]});
+    };
+    return PictureSize{bigEndian(16), bigEndian(20)};
+}
+
+std::unique_ptr<SheetPixels> Decode(const std::string& file, bool mirrored) {
+    auto pixels = std::make_unique<SheetPixels>(file.c_str());
+    if (pixels->surface() && mirrored) MirrorRows(pixels->surface());
+    return pixels;
+}
+
+// A PNG is decoded on a worker; any other picture file is decoded here and now, which also
+// tells its size.
+std::optional<PictureSize> StartDecoding(Sheet& sheet, const std::string& file, bool mirrored) {
+    if (const auto size = PngSize(file.c_str())) {
+        sheet.decoding = std::async(std::launch::async, Decode, file, mirrored);
+        return size;
+    }
+    auto pixels = Decode(file, mirrored);
+    if (!pixels->surface()) return std::nullopt;
+    const PictureSize size{pixels->surface()->w, pixels->surface()->h};
+    std::promise<std::unique_ptr<SheetPixels>> ready;
+    ready.set_value(std::move(pixels));
+    sheet.decoding = ready.get_future();
+    return size;
 }
 
 int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
@@ -112,28 +170,40 @@ int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int y
         allNum > xNum * yNum) {
         return -1;
     }
-    const SheetPixels pixels(file);
-    SDL_Surface* surface = pixels.surface();
-    if (!surface) return -1;
-    if (surface->w < xNum * xSize || surface->h < yNum * ySize) {
+    Sheet sheet;
+    const auto size = StartDecoding(sheet, file, mirrored);
+    if (!size) return -1;
+    if (size->width < xNum * xSize || size->height < yNum * ySize) {
         SDL_SetError("the picture is smaller than its %d x %d cells", xNum, yNum);
         return -1;
     }
-    if (mirrored) MirrorRows(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(state.renderer, surface);
-    const int width = surface->w;
-    if (!texture) return -1;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images().textures.push_back(texture);
+    images().loaded.push_back(std::move(sheet));
     images().sheets.push_back({file, mirrored});
-    const int sheet = static_cast<int>(images().sheets.size()) - 1;
+    const int index = static_cast<int>(images().sheets.size()) - 1;
     for (int i = 0; i < allNum; ++i) {
         const int column = i % xNum;
-        const int left = mirrored ? width - (column + 1) * xSize : column * xSize;
-        images().cells.push_back({texture, {left, (i / xNum) * ySize, xSize, ySize}, sheet});
+        const int left = mirrored ? size->width - (column + 1) * xSize : column * xSize;
+        images().cells.push_back({{left, (i / xNum) * ySize, xSize, ySize}, index});
         handles[i] = static_cast<int>(images().cells.size());
     }
     return 0;
+}
+
+// The texture of a cell's sheet, made at its first use; nullptr when the pixels were bad.
+SDL_Texture* TextureOf(const Cell& cell) {
+    Sheet& sheet = images().loaded[static_cast<std::size_t>(cell.sheet)];
+    if (sheet.texture || sheet.unusable) return sheet.texture;
+    const auto pixels = sheet.decoding.get();
+    SDL_Surface* surface = pixels->surface();
+    sheet.texture = surface ? SDL_CreateTextureFromSurface(State().renderer, surface) : nullptr;
+    if (!sheet.texture) {
+        sheet.unusable = true;
+        printfDx("cannot decode the picture %s; it is not drawn\n",
+                 images().sheets[static_cast<std::size_t>(cell.sheet)].file.c_str());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(sheet.texture, SDL_BLENDMODE_BLEND);
+    return sheet.texture;
 }
 
 bool Drawing() { return State().drawing && State().renderer; }
@@ -187,6 +257,7 @@ void RecordBox(const SDL_Rect& box, bool filled, bool blend, unsigned color) {
 namespace platform {
 
 void InitGraphics() {
+    IMG_Init(IMG_INIT_PNG);  // once here, before any worker decodes a picture
     if (State().headless) {
         CreateHeadlessRenderer();
     } else {
@@ -198,8 +269,11 @@ void InitGraphics() {
 
 void EndGraphics() {
     auto& state = State();
-    for (SDL_Texture* texture : images().textures) SDL_DestroyTexture(texture);
-    images().textures.clear();
+    for (Sheet& sheet : images().loaded) {
+        if (sheet.decoding.valid()) sheet.decoding.wait();  // its pixels go with the future
+        if (sheet.texture) SDL_DestroyTexture(sheet.texture);
+    }
+    images().loaded.clear();
     images().cells.clear();
     images().sheets.clear();
     images().record = nullptr;
@@ -229,11 +303,13 @@ int DrawGraphF(float x, float y, int handle, int transFlag) {
     const Cell* cell = CellOf(handle);
     if (!cell) return -1;
     if (!Drawing()) return 0;
-    PrepareTexture(cell->texture, transFlag);
+    SDL_Texture* texture = TextureOf(*cell);
+    if (!texture) return -1;
+    PrepareTexture(texture, transFlag);
     const SDL_FRect target{x, y, static_cast<float>(cell->source.w),
                            static_cast<float>(cell->source.h)};
     RecordPicture(*cell, target, 0.0, 0, transFlag);
-    return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
+    return SDL_RenderCopyF(State().renderer, texture, &cell->source, &target);
 }
 
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, int transFlag,
@@ -241,16 +317,18 @@ int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, in
     const Cell* cell = CellOf(handle);
     if (!cell) return -1;
     if (!Drawing()) return 0;
-    PrepareTexture(cell->texture, transFlag);
+    SDL_Texture* texture = TextureOf(*cell);
+    if (!texture) return -1;
+    PrepareTexture(texture, transFlag);
     const float width = static_cast<float>(cell->source.w * exRate);
     const float height = static_cast<float>(cell->source.h * exRate);
     const SDL_FRect target{x - width / 2, y - height / 2, width, height};
     const double degrees = angle * 180.0 / M_PI;
     RecordPicture(*cell, target, degrees, turnFlag, transFlag);
     if (angle == 0.0 && !turnFlag) {
-        return SDL_RenderCopyF(State().renderer, cell->texture, &cell->source, &target);
+        return SDL_RenderCopyF(State().renderer, texture, &cell->source, &target);
     }
-    return SDL_RenderCopyExF(State().renderer, cell->texture, &cell->source, &target, degrees,
+    return SDL_RenderCopyExF(State().renderer, texture, &cell->source, &target, degrees,
                              nullptr, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
@@ -296,8 +374,10 @@ int ScreenFlip() {
         SDL_RenderFlush(state.renderer);  // the picture must be complete for readers
         return 0;
     }
-    platform::PresentWindow();
+    // Waiting before showing the frame hands every frame to the display on its deadline,
+    // however long it took to draw.
     platform::PaceFlip();
+    platform::PresentWindow();
     return 0;
 }
 

@@ -2,6 +2,9 @@
 // the flip.
 #include <SDL2/SDL_image.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/backend.h"
 #include "platform/log.h"
 #include "platform/window_math.h"
@@ -13,9 +16,10 @@ using platform::State;
 
 namespace {
 
-// SDL_Delay can wake a little late; it sleeps all but this many milliseconds of a wait, and
-// the rest is a spin on the millisecond clock, so the flip returns on the very millisecond.
-constexpr std::int64_t kSpinMs = 2;
+// A sleep can wake a little late; the wait sleeps all but this last part of a millisecond and
+// spins through the rest on the performance counter, so the flip comes on the very millisecond
+// while holding the processor only briefly.
+constexpr Uint64 kSpinPerMillisecond = 4;  // spin for the last quarter of a millisecond
 
 WindowSize UsableDesktop() {
     SDL_Rect usable;
@@ -90,16 +94,28 @@ void ToggleFullscreen() {
     }
 }
 
+// The performance counter's value at which the millisecond count reaches `milliseconds`.
+Uint64 CounterAt(std::int64_t milliseconds) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const auto ms = static_cast<Uint64>(milliseconds);
+    return State().clockStart + ms / 1000 * frequency + (ms % 1000 * frequency + 999) / 1000;
+}
+
 // Waits for the millisecond count to reach the deadline. True when the wait saw it reach it,
 // so that the time is the very start of that millisecond; false when it woke later.
 bool WaitUntil(std::int64_t deadline) {
-    const std::int64_t sleep = deadline - Milliseconds() - kSpinMs;
-    if (sleep > 0) SDL_Delay(static_cast<Uint32>(sleep));
-    if (Milliseconds() >= deadline) return false;
-    std::int64_t now = 0;
-    while ((now = Milliseconds()) < deadline)
-        SDL_CPUPauseInstruction();
-    return now == deadline;
+    const Uint64 target = CounterAt(deadline);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 spin = frequency / 1000 / kSpinPerMillisecond;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= target) return false;
+    if (target - now > spin) {
+        const Uint64 sleep = target - now - spin;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(sleep * 1000000000 / frequency));
+    }
+    if (SDL_GetPerformanceCounter() >= target + frequency / 1000) return false;
+    while (SDL_GetPerformanceCounter() < target) SDL_CPUPauseInstruction();
+    return true;
 }
 
 bool IsEnter(SDL_Scancode key) {
