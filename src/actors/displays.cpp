@@ -67,19 +67,22 @@ void C_life::update() {
     }
 }
 
-C_score::C_score() {
-    x = 200;
-    y = 24;
-    drawOrder = 5;
-    updateOrder = 200;
-    name = "score";
+void SetUpScreenDisplay(C_chara& display, const char* name) {
+    display.x = 200;
+    display.y = 24;
+    display.drawOrder = 5;
+    display.updateOrder = 200;
+    display.name = name;
 }
 
-// Fixed on the screen, whatever the camera.
-void C_score::update() {
-    x = camX + 150;
-    y = camY + 32;
+void KeepOnScreen(C_obj& display) {
+    display.x = camX + 150;
+    display.y = camY + 32;
 }
+
+C_score::C_score() { SetUpScreenDisplay(*this, "score"); }
+
+void C_score::update() { KeepOnScreen(*this); }
 
 void C_score::draw() {
     if (gameMode == kModeEndless) {

@@ -19,6 +19,11 @@ public:
     void draw() override;
 };
 
+// The time or distance displays (the run's score and the high-score table) stand at a fixed
+// place on the screen, whatever the camera, and are updated after everything else.
+void SetUpScreenDisplay(C_chara& display, const char* name);
+void KeepOnScreen(C_obj& display);
+
 // The small-sheet cells that show a time as m:ss:mmm, from 0:00:000 to 9:59:999; times
 // outside are clamped.
 std::array<int, 8> TimeCells(int milliseconds);

@@ -208,9 +208,22 @@ SDL_Texture* TextureOf(const Cell& cell) {
 
 bool Drawing() { return State().drawing && State().renderer; }
 
-void PrepareTexture(SDL_Texture* texture, int transFlag) {
+// A cell ready to draw with the current blending, or the result a draw gives without it.
+struct Drawable {
+    const Cell* cell = nullptr;
+    SDL_Texture* texture = nullptr;
+    int refusal = 0;  // -1 for a handle that shows nothing, 0 while drawing is off
+};
+
+Drawable Prepare(int handle, int transFlag) {
+    const Cell* cell = CellOf(handle);
+    if (!cell) return {nullptr, nullptr, -1};
+    if (!Drawing()) return {nullptr, nullptr, 0};
+    SDL_Texture* texture = TextureOf(*cell);
+    if (!texture) return {nullptr, nullptr, -1};
     SDL_SetTextureAlphaMod(texture, CurrentAlpha());
     SDL_SetTextureBlendMode(texture, transFlag ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return {cell, texture, 0};
 }
 
 void Record(const DrawCall& call) {
@@ -300,35 +313,28 @@ int LoadReverseDivGraph(const char* file, int allNum, int xNum, int yNum, int xS
 }
 
 int DrawGraphF(float x, float y, int handle, int transFlag) {
-    const Cell* cell = CellOf(handle);
-    if (!cell) return -1;
-    if (!Drawing()) return 0;
-    SDL_Texture* texture = TextureOf(*cell);
-    if (!texture) return -1;
-    PrepareTexture(texture, transFlag);
-    const SDL_FRect target{x, y, static_cast<float>(cell->source.w),
-                           static_cast<float>(cell->source.h)};
-    RecordPicture(*cell, target, 0.0, 0, transFlag);
-    return SDL_RenderCopyF(State().renderer, texture, &cell->source, &target);
+    const Drawable picture = Prepare(handle, transFlag);
+    if (!picture.texture) return picture.refusal;
+    const SDL_Rect& source = picture.cell->source;
+    const SDL_FRect target{x, y, static_cast<float>(source.w), static_cast<float>(source.h)};
+    RecordPicture(*picture.cell, target, 0.0, 0, transFlag);
+    return SDL_RenderCopyF(State().renderer, picture.texture, &source, &target);
 }
 
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, int transFlag,
                    int turnFlag) {
-    const Cell* cell = CellOf(handle);
-    if (!cell) return -1;
-    if (!Drawing()) return 0;
-    SDL_Texture* texture = TextureOf(*cell);
-    if (!texture) return -1;
-    PrepareTexture(texture, transFlag);
-    const float width = static_cast<float>(cell->source.w * exRate);
-    const float height = static_cast<float>(cell->source.h * exRate);
+    const Drawable picture = Prepare(handle, transFlag);
+    if (!picture.texture) return picture.refusal;
+    const SDL_Rect& source = picture.cell->source;
+    const float width = static_cast<float>(source.w * exRate);
+    const float height = static_cast<float>(source.h * exRate);
     const SDL_FRect target{x - width / 2, y - height / 2, width, height};
     const double degrees = angle * 180.0 / M_PI;
-    RecordPicture(*cell, target, degrees, turnFlag, transFlag);
+    RecordPicture(*picture.cell, target, degrees, turnFlag, transFlag);
     if (angle == 0.0 && !turnFlag) {
-        return SDL_RenderCopyF(State().renderer, texture, &cell->source, &target);
+        return SDL_RenderCopyF(State().renderer, picture.texture, &source, &target);
     }
-    return SDL_RenderCopyExF(State().renderer, texture, &cell->source, &target, degrees,
+    return SDL_RenderCopyExF(State().renderer, picture.texture, &source, &target, degrees,
                              nullptr, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 

@@ -13,17 +13,10 @@ constexpr double kDistanceLeft = 32;  // first digit at x 80
 
 }  // namespace
 
-C_hiscore::C_hiscore() {
-    x = 200;
-    y = 24;
-    drawOrder = 5;
-    updateOrder = 200;
-    name = "hiscore";
-}
+C_hiscore::C_hiscore() { SetUpScreenDisplay(*this, "hiscore"); }
 
 void C_hiscore::update() {
-    x = camX + 150;
-    y = camY + 32;
+    KeepOnScreen(*this);
     if (hiscoreOpen == 0) state = 2;
 }
 
