@@ -68,7 +68,7 @@ void FinishDecoding(Sound& sound) {
 }
 
 std::future<Mix_Chunk*> StartDecoding(const std::string& file) {
-    return std::async(std::launch::async, [file] { return Mix_LoadWAV(file.c_str()); });
+    return platform::RunOnWorker([file] { return Mix_LoadWAV(file.c_str()); });
 }
 
 bool FileExists(const char* file) {
@@ -205,8 +205,7 @@ int PlaySoundMem(int handle, int playType, int topPositionFlag) {
     auto& buffers = sound->buffers;
     Buffer& buffer = buffers[static_cast<std::size_t>(sound->next)];
     if (!topPositionFlag && IsPlaying(*sound, buffer)) return 0;
-    Buffer* previous =
-        sound->last >= 0 ? &buffers[static_cast<std::size_t>(sound->last)] : nullptr;
+    Buffer* previous = sound->last >= 0 ? &buffers[static_cast<std::size_t>(sound->last)] : nullptr;
     if (!topPositionFlag && previous && previous != &buffer &&
         previous->mode == Buffer::Mode::Paused) {
         ContinueFrom(*sound, buffer, *previous);

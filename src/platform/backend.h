@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace platform {
@@ -50,6 +51,17 @@ struct Backend {
 };
 
 Backend& State();
+
+// Runs a job on a worker thread. SDL keeps a per-thread error text that a failed decode fills
+// in; a thread SDL did not make must hand it back before it ends, or it stays allocated.
+template <class Job>
+auto RunOnWorker(Job job) {
+    return std::async(std::launch::async, [job = std::move(job)] {
+        auto result = job();
+        SDL_TLSCleanup();
+        return result;
+    });
+}
 
 // The pixels of row y of a 32-bit surface. The offset is computed wide: a picture file can be
 // replaced by one of any size, and y times the row length must not overflow an int.

@@ -35,7 +35,7 @@ void SwapRedAndBlue(SDL_Surface* surface) {
 // red and blue are swapped in place and the same memory is read as ARGB, rather than converted
 // into a second copy (for the background sheet a fresh 14 MB and a pass over it at start-up).
 class SheetPixels {
-public:
+  public:
     explicit SheetPixels(const char* file) : owner_(IMG_Load(file)) {
         if (!owner_) return;
         const Uint32 format = owner_->format->format;
@@ -58,7 +58,7 @@ public:
 
     SDL_Surface* surface() const { return view_; }  // nullptr when the file cannot be used
 
-private:
+  private:
     SDL_Surface* owner_;
     SDL_Surface* view_ = nullptr;
 };
@@ -150,7 +150,7 @@ std::unique_ptr<SheetPixels> Decode(const std::string& file, bool mirrored) {
 // tells its size.
 std::optional<PictureSize> StartDecoding(Sheet& sheet, const std::string& file, bool mirrored) {
     if (const auto size = PngSize(file.c_str())) {
-        sheet.decoding = std::async(std::launch::async, Decode, file, mirrored);
+        sheet.decoding = platform::RunOnWorker([file, mirrored] { return Decode(file, mirrored); });
         return size;
     }
     auto pixels = Decode(file, mirrored);
@@ -162,8 +162,8 @@ std::optional<PictureSize> StartDecoding(Sheet& sheet, const std::string& file, 
     return size;
 }
 
-int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
-              int* handles, bool mirrored) {
+int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize, int* handles,
+              bool mirrored) {
     std::fill(handles, handles + std::max(allNum, 0), -1);
     auto& state = State();
     if (!state.renderer || allNum <= 0 || xNum <= 0 || yNum <= 0 || xSize <= 0 || ySize <= 0 ||
@@ -334,8 +334,8 @@ int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, in
     if (angle == 0.0 && !turnFlag) {
         return SDL_RenderCopyF(State().renderer, picture.texture, &source, &target);
     }
-    return SDL_RenderCopyExF(State().renderer, picture.texture, &source, &target, degrees,
-                             nullptr, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return SDL_RenderCopyExF(State().renderer, picture.texture, &source, &target, degrees, nullptr,
+                             turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 int SetDrawBlendMode(int blendMode, int param) {
@@ -401,6 +401,4 @@ void HeadlessRecordDraws(std::vector<DrawCall>* calls) {
     images().record = State().headless ? calls : nullptr;
 }
 
-std::vector<DrawnSheet> HeadlessDrawnSheets() {
-    return images().sheets;
-}
+std::vector<DrawnSheet> HeadlessDrawnSheets() { return images().sheets; }
