@@ -29,8 +29,7 @@ void BusyScene::restart() {
     gameMode = kCourse;
     stageNo = kStageMain;
     loopMode = kLoopResetScene;
-    for (int i = 0; i < 2 + kWarmUpFrames; ++i)
-        PlayFrame();
+    for (int i = 0; i < 2 + kWarmUpFrames; ++i) PlayFrame();
     HeadlessSetDrawing(true);
     played_ = 0;
 }
@@ -40,9 +39,7 @@ void BusyScene::frame() {
     ++played_;
 }
 
-void BusyScene::updatePass() {
-    UpdatePass();
-}
+void BusyScene::updatePass() { UpdatePass(); }
 
 void BusyScene::drawAndRemovalPasses() {
     DrawPass();

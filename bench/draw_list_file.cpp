@@ -42,8 +42,7 @@ bool WriteDrawList(const std::string& path, const DrawList& list) {
     }
     for (const auto& frame : list.frames) {
         std::fputs("frame\n", file);
-        for (const DrawCall& call : frame)
-            WriteCall(file, call);
+        for (const DrawCall& call : frame) WriteCall(file, call);
     }
     return std::fclose(file) == 0;
 }

@@ -6,8 +6,8 @@
 //
 // The file: "first_present_unix_ns N", "first_present_thread_cpu_ns N" (the CPU time of the
 // thread that showed the first frame, up to it), "peak_rss_kb N", then one
-// "MONOTONIC_NS CPU_NS" line a frame. At the first frame an empty file of the same name with ".shown" added appears, for
-// scripts that wait for the window to come alive.
+// "MONOTONIC_NS CPU_NS" line a frame. At the first frame an empty file of the same name with
+// ".shown" added appears, for scripts that wait for the window to come alive.
 #include <dlfcn.h>
 #include <sys/resource.h>
 

@@ -23,7 +23,7 @@ namespace {
 constexpr int kGroundRow = 9;  // feet of a player spawned in row 8 stand on y 288
 
 class PlayerTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         FlatGround(kGroundRow);
@@ -281,7 +281,7 @@ TEST_F(PlayerTest, AfterTheGoalThePlayerRunsOffToTheRight) {
 }
 
 class RivalTest : public GameTest {
-protected:
+  protected:
     C_you* Spawn(int mode) {
         gameMode = mode;
         PushObject(std::make_unique<C_you>());
@@ -360,7 +360,7 @@ TEST_F(RivalTest, AfterTheGoalItRunsPastTheRightEdge) {
 }
 
 class ThingsTest : public PlayerTest {
-protected:
+  protected:
     C_monoMan* Spawner(int mode) {
         gameMode = mode;
         PushObject(std::make_unique<C_monoMan>(496, 16));
@@ -440,10 +440,10 @@ TEST_F(ThingsTest, RandomDrawsPerSpawnAreExactlyTheOnesTheRulesNeed) {
             ASSERT_EQ(made.size(), 1u);
             const bool special = spawner->spawnCount == 0;
             specials += special;
-            draws += count >= 7;                        // the one-in-three draw
-            draws += special ? 0 : 1;                   // an ordinary kind
-            draws += mode == 0 ? 1 : 0;                 // the first course draws the kind again
-            draws += made[0].first == 0 && mode != 1;   // the lane of a lane-changer
+            draws += count >= 7;                       // the one-in-three draw
+            draws += special ? 0 : 1;                  // an ordinary kind
+            draws += mode == 0 ? 1 : 0;                // the first course draws the kind again
+            draws += made[0].first == 0 && mode != 1;  // the lane of a lane-changer
         }
         EXPECT_GT(specials, 0) << mode;
         std::mt19937 reference(3);
@@ -519,7 +519,7 @@ TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
 }
 
 class EndOfRunTest : public ThingsTest {
-protected:
+  protected:
     void endRun(double distance, int best) {
         objList.clear();
         std::filesystem::remove(GameFolder() / "datasave.dat");

@@ -27,7 +27,8 @@ struct PngHeader {
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 
@@ -45,8 +46,10 @@ TEST(Assets, EverySheetHasExactlyItsGridSizeWithAlpha) {
     for (const SheetFile& sheet : SheetFiles()) {
         const auto header = ReadPngHeader(kData / sheet.path);
         ASSERT_TRUE(header) << sheet.path;
-        EXPECT_EQ(header->width, static_cast<std::uint32_t>(sheet.across * sheet.cellWidth)) << sheet.path;
-        EXPECT_EQ(header->height, static_cast<std::uint32_t>(sheet.down * sheet.cellHeight)) << sheet.path;
+        EXPECT_EQ(header->width, static_cast<std::uint32_t>(sheet.across * sheet.cellWidth))
+            << sheet.path;
+        EXPECT_EQ(header->height, static_cast<std::uint32_t>(sheet.down * sheet.cellHeight))
+            << sheet.path;
         EXPECT_EQ(header->colourType, 6) << sheet.path;
         EXPECT_EQ(header->bitDepth, 8) << sheet.path;
     }
@@ -70,7 +73,8 @@ std::vector<std::vector<std::string>> MapCells(const std::string& name) {
     for (std::string line; std::getline(file, line);) {
         rows.emplace_back();
         std::size_t start = 0;
-        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
+             start = comma + 1) {
             rows.back().push_back(line.substr(start, comma - start));
         }
         rows.back().push_back(line.substr(start));
@@ -79,7 +83,8 @@ std::vector<std::vector<std::string>> MapCells(const std::string& name) {
 }
 
 // Where each object cell is, by name.
-std::multimap<std::string, std::pair<int, int>> ObjectCells(const std::vector<std::vector<std::string>>& rows) {
+std::multimap<std::string, std::pair<int, int>> ObjectCells(
+    const std::vector<std::vector<std::string>>& rows) {
     std::multimap<std::string, std::pair<int, int>> objects;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -104,7 +109,8 @@ TEST(Assets, MapsAreSixteenByTwelveWithTheirObjects) {
             for (const std::string& cell : row) EXPECT_LE(cell.size(), 15u) << name << ": " << cell;
         }
         const auto found = ObjectCells(rows);
-        for (const std::string& object : objects) EXPECT_EQ(found.count(object), 1u) << name << ": " << object;
+        for (const std::string& object : objects)
+            EXPECT_EQ(found.count(object), 1u) << name << ": " << object;
         for (const auto& [object, where] : found) {
             const bool known = object == "title" || object == "zenta" || object == "monoMan" ||
                                object == "backimg" || object == "kurezi";

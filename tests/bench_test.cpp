@@ -103,9 +103,7 @@ struct DrawCase {
     const char* what;
     void (*draw)();
 };
-void PrintTo(const DrawCase& c, std::ostream* out) {
-    *out << c.what;
-}
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.what; }
 
 class RecordedCallTest : public GameTest, public ::testing::WithParamInterface<DrawCase> {};
 
@@ -184,9 +182,7 @@ struct BadFileCase {
     const char* text;
     const char* error;  // the part of the message that matters
 };
-void PrintTo(const BadFileCase& c, std::ostream* out) {
-    *out << c.what;
-}
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.what; }
 
 class DrawListFileErrorTest : public GameTest, public ::testing::WithParamInterface<BadFileCase> {};
 

@@ -29,8 +29,7 @@ TEST(ConfigNames, ButtonsByThePlayersNameOrTheirFirstKey) {
         {"extra", BUTTON_A},   {"a", BUTTON_A},         {"leap", std::nullopt},
         {"", std::nullopt},    {"jump ", std::nullopt}, {"b", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ButtonFromName(c.name), c.button) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ButtonFromName(c.name), c.button) << c.name;
 }
 
 TEST(ConfigNames, PadSlotsByNumberOrName) {
@@ -55,8 +54,7 @@ TEST(ConfigNames, PadSlotsByNumberOrName) {
         {"MISC1", 15},
         {"trigger", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PadSlotFromName(c.name), c.slot) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(PadSlotFromName(c.name), c.slot) << c.name;
     // Every slot has a name that leads back to it.
     for (int slot = 0; slot < kPadSlots; ++slot) {
         EXPECT_EQ(PadSlotFromName(PadSlotName(slot)), slot) << PadSlotName(slot);

@@ -27,7 +27,7 @@ constexpr std::uint32_t kWhite = 0xffffffff;
 constexpr std::uint32_t kBlack = 0xff000000;
 
 class PlatformTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         ClearDrawScreen();
@@ -243,7 +243,7 @@ TEST(Keys, NamesAndScanCodesMatch) {
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/pokotan-files-XXXXXX";
         folder = mkdtemp(pattern);

@@ -52,8 +52,7 @@ std::string Ints(std::initializer_list<std::int64_t> values) {
     std::string bytes;
     for (const std::int64_t value : values) {
         const auto bits = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>((bits >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((bits >> (8 * i)) & 0xff);
     }
     return bytes;
 }
@@ -77,8 +76,7 @@ std::string ShippedMap(const std::string& name) {
 std::string Logged(const SimRun& run) {
     std::string all;
     for (const Json& frame : run.frames) {
-        for (const Json& text : frame["log"].array())
-            all += text.string();
+        for (const Json& text : frame["log"].array()) all += text.string();
     }
     return all;
 }
@@ -93,9 +91,7 @@ struct BadFile {
     std::function<void(const SimRun& run)> check;
 };
 
-std::ostream& operator<<(std::ostream& out, const BadFile& row) {
-    return out << row.row;
-}
+std::ostream& operator<<(std::ostream& out, const BadFile& row) { return out << row.row; }
 
 // "one byte short" -> "OneByteShort", for the test's name.
 std::string RowName(const ::testing::TestParamInfo<BadFile>& info) {
@@ -158,8 +154,7 @@ void DefaultButtonsWorked(const SimRun& run) {
 
 std::function<void(const SimRun&)> RecordsOnStart(std::array<int, 3> times, int distance) {
     return [=](const SimRun& run) {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(run.frame(1)["bestTime"][i].integer(), times[i]);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(run.frame(1)["bestTime"][i].integer(), times[i]);
         EXPECT_EQ(run.frame(1)["bestDistance"].integer(), distance);
     };
 }
@@ -575,8 +570,7 @@ TEST(UnreadableFile, ReadsAsMissing) {
 SaveRecord NumberedRecord(std::int32_t n) {
     SaveRecord record;
     record.congUnlocked = n % 2;
-    for (int i = 0; i < kCourseCount; ++i)
-        record.bestTime[i] = n * (i + 2);
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = n * (i + 2);
     record.bestDistance = n;
     return record;
 }
@@ -610,8 +604,7 @@ std::string Bytes(const SaveRecord& record) {
 int MeasureSave() {
     constexpr int kSaves = 20;
     const auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < kSaves; ++n)
-        WriteSaveFile();
+    for (int n = 0; n < kSaves; ++n) WriteSaveFile();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     return std::max<int>(
         50, static_cast<int>(
@@ -648,8 +641,7 @@ TEST(KilledSave, LeavesTheLastOrTheNewRecordWhole) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         saved = inFile;
-        for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;)
-            saved = n;
+        for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;) saved = n;
         close(report[0]);
 
         const std::string bytes = ReadFile("datasave.dat");

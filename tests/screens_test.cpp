@@ -27,13 +27,14 @@ namespace {
 std::string Bytes(std::initializer_list<std::int32_t> values) {
     std::string bytes;
     for (const std::int32_t v : values) {
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
     }
     return bytes;
 }
 
 class RecordsTest : public GameTest {
-protected:
+  protected:
     static fs::path SaveFile() { return GameFolder() / "datasave.dat"; }
     static void WriteSave(const std::string& bytes) {
         std::ofstream(SaveFile(), std::ios::binary) << bytes;
@@ -116,14 +117,13 @@ TEST_P(TimeCellsTest, ShowsMinutesSecondsAndMilliseconds) {
     EXPECT_EQ(TimeCells(GetParam().milliseconds), GetParam().cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, TimeCellsTest,
-    ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 10, 4, 3, 2}},
-                      TimeCase{83456, {1, 10, 2, 3, 10, 4, 5, 6}},
-                      TimeCase{599999, {9, 10, 5, 9, 10, 9, 9, 9}},
-                      TimeCase{2000000000, {9, 10, 5, 9, 10, 9, 9, 9}},
-                      TimeCase{0, {0, 10, 0, 0, 10, 0, 0, 0}},
-                      TimeCase{-123, {0, 10, 0, 0, 10, 0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Times, TimeCellsTest,
+                         ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 10, 4, 3, 2}},
+                                           TimeCase{83456, {1, 10, 2, 3, 10, 4, 5, 6}},
+                                           TimeCase{599999, {9, 10, 5, 9, 10, 9, 9, 9}},
+                                           TimeCase{2000000000, {9, 10, 5, 9, 10, 9, 9, 9}},
+                                           TimeCase{0, {0, 10, 0, 0, 10, 0, 0, 0}},
+                                           TimeCase{-123, {0, 10, 0, 0, 10, 0, 0, 0}}));
 
 TEST(DistanceCells, FiveDigitsWithLeadingZerosThenTheUnit) {
     EXPECT_EQ(DistanceCells(1), (std::array<int, 6>{0, 0, 0, 0, 1, 11}));
@@ -134,7 +134,7 @@ TEST(DistanceCells, FiveDigitsWithLeadingZerosThenTheUnit) {
 }
 
 class EffectTest : public GameTest {
-protected:
+  protected:
     C_hefect* Effect(int kind, double x = 256, double y = 192) {
         PushObject(std::make_unique<C_hefect>(x, y, kind));
         return dynamic_cast<C_hefect*>(*objList.begin());
@@ -153,7 +153,8 @@ protected:
     static std::string Sheet(int handle) {
         for (const SheetFile& sheet : SheetFiles()) {
             for (int i = 0; i < sheet.cells; ++i) {
-                if (sheet.handles[i] == handle) return std::string(sheet.shortName) + ":" + std::to_string(i);
+                if (sheet.handles[i] == handle)
+                    return std::string(sheet.shortName) + ":" + std::to_string(i);
             }
         }
         return "none";
@@ -165,7 +166,8 @@ TEST_F(EffectTest, CountdownPicturesByFrame) {
     std::vector<std::string> pictures;
     for (int frame = 1; frame <= 180; ++frame) {
         Step(e);
-        if (frame == 29 || frame == 30 || frame == 60 || frame == 90 || frame == 120 || frame == 179) {
+        if (frame == 29 || frame == 30 || frame == 60 || frame == 90 || frame == 120 ||
+            frame == 179) {
             pictures.push_back(Sheet(e->graph));
         }
     }
@@ -211,7 +213,8 @@ TEST_F(EffectTest, PauseMenuResumesTheMusicWhereItStopped) {
 }
 
 TEST_F(EffectTest, PauseMenuRestartAndTitleFadeOverTheFrozenRun) {
-    for (const auto& [downs, target] : {std::pair{1, kStageMain}, {2, kStageTitle}, {5, kStageTitle}}) {
+    for (const auto& [downs, target] :
+         {std::pair{1, kStageMain}, {2, kStageTitle}, {5, kStageTitle}}) {
         objList.clear();
         playState = kPlayPaused;
         C_hefect* e = Effect(C_hefect::kPauseMenu);
@@ -224,7 +227,7 @@ TEST_F(EffectTest, PauseMenuRestartAndTitleFadeOverTheFrozenRun) {
 }
 
 class GoalTest : public EffectTest {
-protected:
+  protected:
     C_hefect* ReachGoal(int mode, int time) {
         gameMode = mode;
         runTime = time;
@@ -239,7 +242,9 @@ protected:
         std::ifstream file(GameFolder() / "datasave.dat", std::ios::binary);
         std::string b((std::istreambuf_iterator<char>(file)), {});
         if (b.size() != 20) return -2;
-        const auto at = [&](int i) { return static_cast<unsigned char>(b[static_cast<std::size_t>(i)]); };
+        const auto at = [&](int i) {
+            return static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
+        };
         const int o = 4 + 4 * mode;
         return at(o) | at(o + 1) << 8 | at(o + 2) << 16 | at(o + 3) << 24;
     }
@@ -332,7 +337,8 @@ TEST_F(EffectTest, LifeGaugeFollowsTheLives) {
     for (const int lives : {3, 2, 1, 0}) {
         lifeCount = lives;
         Step(gauge);
-        EXPECT_EQ(Sheet(dynamic_cast<C_chara*>(gauge)->graph), "enemy:" + std::to_string(12 + lives));
+        EXPECT_EQ(Sheet(dynamic_cast<C_chara*>(gauge)->graph),
+                  "enemy:" + std::to_string(12 + lives));
     }
     lifeCount = 4;
     Step(gauge);
@@ -387,7 +393,7 @@ TEST_F(GameTest, ScrollingPictureWrapsToExactly256) {
 }
 
 class TitleTest : public EffectTest {
-protected:
+  protected:
     C_title* Title() {
         stageNo = kStageTitle;
         PushObject(std::make_unique<C_title>());

@@ -95,7 +95,7 @@ TEST_F(GameTest, ButtonWithABadSlotIsNeverPressed) {
 }
 
 class ButtonMapFileTest : public GameTest {
-protected:
+  protected:
     void writeConfig(const std::string& bytes) {
         std::ofstream(GameFolder() / "configsave.dat", std::ios::binary) << bytes;
     }
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{140, 100, 0},   // a long frame is not made up for
                       PacingCase{16, 0, 0},      // the first frame of the simulator
                       PacingCase{100, 100, 16},
-                      PacingCase{5, 2147483600, 16},      // the counter wrapped
+                      PacingCase{5, 2147483600, 16},  // the counter wrapped
                       PacingCase{-2147483600, 2147483600, 16}));
 
 }  // namespace

@@ -32,7 +32,8 @@ std::int32_t SavedInt(const SimRun& run, int index) {
     const std::string bytes = run.file("datasave.dat");
     if (bytes.size() != 20) return -12345;
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(4 * index + i)]);
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(4 * index + i)]);
     return static_cast<std::int32_t>(v);
 }
 
@@ -65,7 +66,8 @@ SimRequest QuietRun(int frames, const std::string& input) {
 }
 
 TEST(Simulator, SameSeedAndInputGiveTheSameTrace) {
-    const std::string input = "20 tap Z\n40 tap DOWN\n60 tap Z\n300 tap UP\n420 down DOWN\n430 up DOWN\n";
+    const std::string input =
+        "20 tap Z\n40 tap DOWN\n60 tap Z\n300 tap UP\n420 down DOWN\n430 up DOWN\n";
     SimRequest request = Request(900, input);
     request.seed = 5;
     const SimRun first = RunSim(request);
@@ -111,7 +113,7 @@ TEST(Simulator, BadArgumentsAndInputsExitWithTwo) {
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     }
     for (const char* input : {"10 press Z\n", "0 tap Z\n", "5 tap F13\n", "5 tap key:256\n",
-                                     "5 tap pad:16\n", "x tap Z\n"}) {
+                              "5 tap pad:16\n", "x tap Z\n"}) {
         const SimRun run = RunSim(Request(1, input));
         EXPECT_EQ(run.exitCode, 2) << input;
         EXPECT_NE(run.errors.find("line 1"), std::string::npos) << run.errors;
@@ -164,9 +166,11 @@ TEST(Game, CountdownShowsThreeTwoOneGo) {
     const int start = run.firstFrame("playState", 3);
     ASSERT_GT(start, 0);
     // The countdown effect is updated first in the frame after the stage start.
-    const std::vector<std::pair<int, std::string>> expected = {
-        {start + 29, "small:13"}, {start + 30, "enemy:8"},  {start + 60, "enemy:9"},
-        {start + 90, "enemy:10"}, {start + 120, "enemy:11"}};
+    const std::vector<std::pair<int, std::string>> expected = {{start + 29, "small:13"},
+                                                               {start + 30, "enemy:8"},
+                                                               {start + 60, "enemy:9"},
+                                                               {start + 90, "enemy:10"},
+                                                               {start + 120, "enemy:11"}};
     for (const auto& [frame, picture] : expected) {
         const Json* effect = nullptr;
         for (const Json& o : run.frame(frame)["objects"].array()) {
@@ -185,8 +189,10 @@ TEST(Game, PauseAndResumeContinueTheMusic) {
     EXPECT_EQ(run.frame(399)["runDistance"].number(), run.frame(350)["runDistance"].number());
     EXPECT_EQ(run.frame(400)["playState"].integer(), 0);
     const auto sounds = run.sounds();
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{350, "tomar"}), sounds.end());
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{400, "piano"}), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{350, "tomar"}),
+              sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), std::pair<int, std::string>{400, "piano"}),
+              sounds.end());
     EXPECT_GT(run.frame(500)["runDistance"].number(), run.frame(400)["runDistance"].number());
 }
 
@@ -238,7 +244,8 @@ TEST(Replay, EndlessDodgesSeedOne) {
     std::set<std::string> seen;
     for (const Json& frame : run.frames) {
         for (const Json& o : frame["objects"].array()) {
-            if (o["name"].string() == "mono" && !o["graph"].isNull()) seen.insert(o["graph"].string());
+            if (o["name"].string() == "mono" && !o["graph"].isNull())
+                seen.insert(o["graph"].string());
         }
     }
     EXPECT_EQ(seen, (std::set<std::string>{"enemy:0", "enemy:1", "enemy:2", "small:12"}));
@@ -282,7 +289,8 @@ TEST(Game, WholeGameFromTitleToClosingScreenAndBack) {
     std::string input = std::to_string(closing) + " tap Z\n";
     const int title = closing + 70;
     input += std::to_string(title) + " tap Z\n";
-    input += std::to_string(title + 20) + " tap DOWN\n" + std::to_string(title + 30) + " tap DOWN\n";
+    input +=
+        std::to_string(title + 20) + " tap DOWN\n" + std::to_string(title + 30) + " tap DOWN\n";
     input += std::to_string(title + 40) + " tap Z\n";
     request.frames = cong + 300;
     request.input = StartCourse(2) + input;

@@ -48,15 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"99999999999", INT_MAX, false, ""},
                       CellCase{"-99999999999", INT_MIN, false, ""},
                       CellCase{"zenta:-1", -1, true, "zenta"},
-                      CellCase{"monoMan:5", 5, true, "monoMan"},
-                      CellCase{"a:b:3", 0, true, "a"},
+                      CellCase{"monoMan:5", 5, true, "monoMan"}, CellCase{"a:b:3", 0, true, "a"},
                       // Neither a number, nor "0", nor name:value: offered as a name, left empty.
                       CellCase{"", -1, true, ""}, CellCase{"00", -1, true, "00"},
                       CellCase{"abc", -1, true, "abc"}, CellCase{"0\r", -1, true, "0\r"}));
 
 // A map file of the main stage's 16 x 12 cells, written into the game folder.
 class MapFileTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         stageTable[kStageMain].name = "stagetest";
@@ -91,8 +90,8 @@ protected:
 };
 
 TEST_F(MapFileTest, LineStructureDoesNotMatter) {
-    for (const std::string& text : {Numbered(',', "\n"), Numbered(',', ","), Numbered('\n', "\n"),
-                                    Numbered(',', "\r\n")}) {
+    for (const std::string& text :
+         {Numbered(',', "\n"), Numbered(',', ","), Numbered('\n', "\n"), Numbered(',', "\r\n")}) {
         std::memset(mapObject.mapCells, 0, sizeof mapObject.mapCells);
         Write(text);
         LoadStageMap();
@@ -198,8 +197,8 @@ TEST_F(MapFileTest, NamedCellsCreateTheirObjectsAtTheCellCentre) {
     EXPECT_EQ(spawner->y, 11 * 32 + 16);
     // Later cells stand nearer the front; the player puts its companions in front of the
     // picture before it is added itself.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"monoMan", "zenta", "hefect", "score", "life",
-                                                 "backimg"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"monoMan", "zenta", "hefect", "score", "life", "backimg"}));
 }
 
 // A character with the player's collision sizes.
@@ -215,7 +214,7 @@ C_chara Walker(double x, double y, double vy = 0) {
 }
 
 class TileMapTest : public GameTest {
-protected:
+  protected:
     static void Put(int row, int column, int tile) { mapObject.mapCells[row][column] = tile; }
 };
 
@@ -291,18 +290,19 @@ TEST_P(SlopeTest, GroundFollowsTheSlopeLineAtEitherProbe) {
 const double kT1 = std::tan(0.4636476011428293);
 const double kT2 = std::tan(1.1071486988571708);
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, SlopeTest,
-    ::testing::Values(SlopeCase{192, 348, 0.78539815}, SlopeCase{203, 348, 0.78539815},
-                      SlopeCase{204, 324, -0.78539815}, SlopeCase{211, 324, -0.78539815},
-                      SlopeCase{352, 352 - kT1 * 4, 0.4636476011428293},
-                      SlopeCase{384, 352 - kT1 * 36, 0.4636476011428293},
-                      SlopeCase{416, 320 + kT1 * 36, 0.4636476011428293},
-                      SlopeCase{448, 320 + kT1 * 4, 0.4636476011428293},
-                      SlopeCase{480, 384 - kT2 * 4, 1.1071486988571708},
-                      SlopeCase{512, 352 - kT2 * 4, 1.1071486988571708},
-                      SlopeCase{544, 320 + kT2 * 4, 1.1071486988571708},
-                      SlopeCase{588, 288 + kT2 * 4, 1.1071486988571708}));
+INSTANTIATE_TEST_SUITE_P(Families, SlopeTest,
+                         ::testing::Values(SlopeCase{192, 348, 0.78539815},
+                                           SlopeCase{203, 348, 0.78539815},
+                                           SlopeCase{204, 324, -0.78539815},
+                                           SlopeCase{211, 324, -0.78539815},
+                                           SlopeCase{352, 352 - kT1 * 4, 0.4636476011428293},
+                                           SlopeCase{384, 352 - kT1 * 36, 0.4636476011428293},
+                                           SlopeCase{416, 320 + kT1 * 36, 0.4636476011428293},
+                                           SlopeCase{448, 320 + kT1 * 4, 0.4636476011428293},
+                                           SlopeCase{480, 384 - kT2 * 4, 1.1071486988571708},
+                                           SlopeCase{512, 352 - kT2 * 4, 1.1071486988571708},
+                                           SlopeCase{544, 320 + kT2 * 4, 1.1071486988571708},
+                                           SlopeCase{588, 288 + kT2 * 4, 1.1071486988571708}));
 
 TEST_F(TileMapTest, SlopeInsideUsesTruncatedXWithTheDividendsSign) {
     Put(10, 15, 192);
@@ -347,7 +347,7 @@ TEST_F(TileMapTest, CellIndicesTruncateAndWrap) {
 }
 
 TEST_F(TileMapTest, WallsAndTheirExemptNeighbours) {
-    Put(7, 3, 0);  // beside the character's middle
+    Put(7, 3, 0);                  // beside the character's middle
     C_chara c = Walker(100, 240);  // right edge 116 in column 3, inner point 84 in column 2
     EXPECT_TRUE(WallRight(c));
     for (const int inside : {0, 192, 352, 384, 480, 512}) {
@@ -446,7 +446,7 @@ TEST(HitTest, AnyPairOfBoxesCounts) {
 }
 
 class ContactTest : public GameTest {
-protected:
+  protected:
     C_zenta* player() {
         gameMode = kModeEndless;
         PushObject(std::make_unique<C_zenta>(112, 272));

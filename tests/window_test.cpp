@@ -92,8 +92,7 @@ TEST(VsyncPacesAt, OnlyDisplaysOfAboutSixtyHertz) {
         bool vsync;
     } cases[] = {{0, false},  {50, false}, {58, false},  {59, true},   {60, true},  {61, true},
                  {62, false}, {75, false}, {120, false}, {144, false}, {240, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(VsyncPacesAt(c.hz), c.vsync) << c.hz << " Hz";
+    for (const auto& c : cases) EXPECT_EQ(VsyncPacesAt(c.hz), c.vsync) << c.hz << " Hz";
 }
 
 // Runs frames on a clock with fractions of a millisecond, the way the window mode does: the
@@ -192,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FlipPacing, LightFramesMeetEveryDeadline) {
     const PacedFrames paced = RunPaced(Steady(3.0, 20), 500.25);
-    for (std::size_t i = 1; i < paced.met.size(); ++i)
-        EXPECT_TRUE(paced.met[i]) << i;
+    for (std::size_t i = 1; i < paced.met.size(); ++i) EXPECT_TRUE(paced.met[i]) << i;
 }
 
 // --- Focus ----------------------------------------------------------------------------------
@@ -220,8 +218,7 @@ constexpr const char* kToEndlessRun = "10 tap Z\n20 tap DOWN\n30 tap Z\n";
 std::vector<std::string> TraceLines(const SimRun& run) {
     std::vector<std::string> lines;
     std::istringstream text(run.file("trace.jsonl"));
-    for (std::string line; std::getline(text, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
 }
 
@@ -340,8 +337,7 @@ TEST(PadMappings, ReadFromTheGameFolderAndReportedWhenUseless) {
         const SimRun run = RunSim(request);
         ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.errors;
         std::string log;
-        for (const Json& text : run.frame(1)["log"].array())
-            log += text.string();
+        for (const Json& text : run.frame(1)["log"].array()) log += text.string();
         if (c.message) {
             EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
         } else {

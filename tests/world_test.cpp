@@ -34,11 +34,15 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, AnimateTest,
     ::testing::Values(
         AnimationCase{"loop", 4, 7, 3, kAnimLoop, {4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 4, 4}},
-        AnimationCase{"once stops on the last cel", 4, 7, 3, kAnimOnce,
+        AnimationCase{"once stops on the last cel",
+                      4,
+                      7,
+                      3,
+                      kAnimOnce,
                       {4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 7, 7}},
         AnimationCase{"ping-pong", 0, 2, 1, kAnimPingPong, {0, 1, 2, 1, 0, 1, 2, 1, 0}},
-        AnimationCase{"ping-pong with waits", 2, 4, 2, kAnimPingPong,
-                      {2, 2, 3, 3, 4, 4, 3, 3, 2, 2}},
+        AnimationCase{
+            "ping-pong with waits", 2, 4, 2, kAnimPingPong, {2, 2, 3, 3, 4, 4, 3, 3, 2, 2}},
         AnimationCase{"a single cel", 7, 7, 10, kAnimLoop, {7, 7, 7}}));
 
 TEST(Animate, SingleCelLeavesTheCounterAlone) {
@@ -138,7 +142,7 @@ struct Probe : C_chara {
 };
 
 class ObjListTest : public GameTest {
-protected:
+  protected:
     Probe* add(const std::string& label, int update, int draw, bool back = false) {
         auto probe = std::make_unique<Probe>(label, update, draw, journal);
         Probe* raw = probe.get();
@@ -170,8 +174,8 @@ TEST_F(ObjListTest, EqualKeysKeepTheirOrderAndTheLaterPushIsPaintedFirst) {
     add("first", 0, 0);
     add("second", 0, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(frame(), (std::vector<std::string>{"u:second", "u:first", "d:second",
-                                                     "d:first"}));
+        EXPECT_EQ(frame(),
+                  (std::vector<std::string>{"u:second", "u:first", "d:second", "d:first"}));
     }
 }
 
@@ -180,8 +184,8 @@ TEST_F(ObjListTest, UpdateTiesFollowThePreviousDrawOrder) {
     add("high", 0, 9);
     frame();  // the draw sort puts "high" first
     add("new", 0, 5);
-    EXPECT_EQ(frame(), (std::vector<std::string>{"u:new", "u:high", "u:low", "d:high", "d:new",
-                                                 "d:low"}));
+    EXPECT_EQ(frame(),
+              (std::vector<std::string>{"u:new", "u:high", "u:low", "d:high", "d:new", "d:low"}));
 }
 
 TEST_F(ObjListTest, FrontInsertDuringUpdateIsDrawnButNotUpdated) {

@@ -35,8 +35,7 @@ void Report(std::vector<double> intervals) {
     if (intervals.empty()) return;
     const double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
     double square = 0;
-    for (const double x : intervals)
-        square += (x - mean) * (x - mean);
+    for (const double x : intervals) square += (x - mean) * (x - mean);
     std::sort(intervals.begin(), intervals.end());
     const auto at = [&](double p) {
         return intervals[static_cast<std::size_t>(p * (intervals.size() - 1))];

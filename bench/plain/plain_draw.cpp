@@ -68,8 +68,7 @@ PlainSheets::PlainSheets(SDL_Renderer* renderer, const std::vector<DrawnSheet>& 
 }
 
 PlainSheets::~PlainSheets() {
-    for (SDL_Texture* texture : textures_)
-        SDL_DestroyTexture(texture);
+    for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
 }
 
 SDL_Texture* PlainSheets::texture(int sheet) const {
@@ -91,9 +90,7 @@ void PaintCalls(SDL_Renderer* renderer, const PlainSheets& sheets,
                 }
                 break;
             case DrawCall::Kind::FilledBox:
-            case DrawCall::Kind::Box:
-                PaintBox(renderer, call);
-                break;
+            case DrawCall::Kind::Box: PaintBox(renderer, call); break;
         }
     }
 }

@@ -57,8 +57,7 @@ void Present(const Window& w, int scale) {
 bool Closed() {
     SDL_Event event;
     bool closed = false;
-    while (SDL_PollEvent(&event))
-        closed = closed || event.type == SDL_QUIT;
+    while (SDL_PollEvent(&event)) closed = closed || event.type == SDL_QUIT;
     return closed;
 }
 

@@ -7,13 +7,13 @@
 #include "world/obj.h"
 
 class C_life : public C_chara {
-public:
+  public:
     C_life();
     void update() override;
 };
 
 class C_score : public C_chara {
-public:
+  public:
     C_score();
     void update() override;
     void draw() override;

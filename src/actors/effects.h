@@ -5,7 +5,7 @@
 #include "world/obj.h"
 
 class C_hefect : public C_chara {
-public:
+  public:
     static constexpr int kCountdown = 1;
     static constexpr int kGameOver = 2;
     static constexpr int kRetryMenu = 3;
@@ -21,7 +21,7 @@ public:
     int effectCount = 0;  // frames (countdown, goal, closing) or the menu cursor
     int effectDone = 0;   // the menu or screen has acted on its decide button
 
-private:
+  private:
     void countdown();
     void retryMenu();
     void pauseMenu();
@@ -31,7 +31,7 @@ private:
 };
 
 class C_pdie : public C_chara {
-public:
+  public:
     C_pdie(double atX, double atY);
     void update() override;
 };

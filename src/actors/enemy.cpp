@@ -28,22 +28,15 @@ constexpr int kEndTimerStop = 300;
 
 void AddBoxes(C_obj& thing, int kind) {
     switch (kind) {
-        case C_mono::kLaneChanger:
-            thing.addHitBox(-7, -30, 14, 30);
-            break;
+        case C_mono::kLaneChanger: thing.addHitBox(-7, -30, 14, 30); break;
         case C_mono::kFlyer:
             thing.addHitBox(-8, -40, 25.6, 0);
             thing.addHitBox(-12, 0, 12.8, 32);
             thing.addHitBox(-20, 32, 6.4, 56);
             break;
-        case C_mono::kObstacle:
-            thing.addHitBox(-1, -20, 24, 20);
-            break;
-        case C_mono::kHealing:
-            thing.addHitBox(-16, -16, 16, 16);
-            break;
-        default:
-            break;
+        case C_mono::kObstacle: thing.addHitBox(-1, -20, 24, 20); break;
+        case C_mono::kHealing: thing.addHitBox(-16, -16, 16, 16); break;
+        default: break;
     }
 }
 
@@ -93,18 +86,13 @@ void C_mono::move() {
             if (x < kLaneTurnX && laneDone == 0) changeLane(step);
             break;
         }
-        case kFlyer:
-            x -= gameSpeed * kFastSpeed;
-            break;
-        case kObstacle:
-            x -= gameSpeed * kGroundSpeed;
-            break;
+        case kFlyer: x -= gameSpeed * kFastSpeed; break;
+        case kObstacle: x -= gameSpeed * kGroundSpeed; break;
         case kHealing:
             x -= gameSpeed * kGroundSpeed;
             heal();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -5,13 +5,13 @@
 
 // Hit points and removal, shared by the things and the spawner.
 class C_enemy : public C_chara {
-public:
+  public:
     void kill() override;
     void damage(int amount) override;
 };
 
 class C_mono : public C_enemy {
-public:
+  public:
     static constexpr int kLaneChanger = 0;  // switches between the high and the low lane
     static constexpr int kFlyer = 1;        // faster than the ground, at a fixed height
     static constexpr int kObstacle = 2;     // stays put on the ground
@@ -24,14 +24,14 @@ public:
     int laneDone = 0;
     int startLow = 0;
 
-private:
+  private:
     void move();
     void changeLane(double step);
     void heal();
 };
 
 class C_monoMan : public C_enemy {
-public:
+  public:
     C_monoMan(double startX, double startY);
     void update() override;
 
@@ -40,7 +40,7 @@ public:
     int specialToggle = 0;
     int endTimer = 0;  // frames since the run ended, up to 300
 
-private:
+  private:
     void spawn();
     int chooseKind();
     double chooseLane(int kind) const;

@@ -34,9 +34,7 @@ C_you::C_you() {
 
 void C_you::update() {
     switch (playState) {
-        case kPlayCountdown:
-            graph = charaHandles[kCelWaiting];
-            break;
+        case kPlayCountdown: graph = charaHandles[kCelWaiting]; break;
         case kPlayRunning:
             runAnimation();
             chase();
@@ -48,8 +46,7 @@ void C_you::update() {
             if (x < kGoalRunX) x += gameSpeed * 3.0;  // runs on past the right edge
             showCel();
             break;
-        default:
-            break;  // paused or over: frozen
+        default: break;  // paused or over: frozen
     }
 }
 

@@ -5,16 +5,16 @@
 #include "world/obj.h"
 
 class C_you : public C_chara {
-public:
+  public:
     C_you();
     void update() override;
 
-    int startDelay = 100;   // running frames before the rival starts
-    int stepFrames = 0;     // pursuit frames since the last speed step
-    int chaseFrames = 0;    // pursuit frames, counted in course 2 only
+    int startDelay = 100;  // running frames before the rival starts
+    int stepFrames = 0;    // pursuit frames since the last speed step
+    int chaseFrames = 0;   // pursuit frames, counted in course 2 only
     double rivalSpeed = 1.5;
 
-private:
+  private:
     void chase();
     void stepSpeed();
     void runAnimation();

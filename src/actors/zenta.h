@@ -4,7 +4,7 @@
 #include "world/obj.h"
 
 class C_zenta : public C_chara {
-public:
+  public:
     C_zenta(double spawnX, double spawnY);
     void update() override;
     void kill() override;
@@ -16,7 +16,7 @@ public:
     int countdown = 0;      // frames of the start countdown
     int goalShown = 0;
 
-private:
+  private:
     void createCompanions();
     void countDown();
     void run();

@@ -49,14 +49,12 @@ constexpr int kFirstPadButtonSlot = 4;
 constexpr const char* kReservedKeys[] = {"ESCAPE", "F11"};
 
 std::string Upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
 std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -186,8 +184,7 @@ ConfigOutcome Set(const std::string& path, const std::vector<std::string>& words
 
 ConfigOutcome ListKeys() {
     std::string out;
-    for (const KeyName& key : KeyNames())
-        out += std::string(key.name) + "\n";
+    for (const KeyName& key : KeyNames()) out += std::string(key.name) + "\n";
     return {0, out, ""};
 }
 

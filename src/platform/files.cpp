@@ -58,8 +58,8 @@ void SyncFolder(const std::filesystem::path& file) {
 bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                         SyncToDisk(file);
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && SyncToDisk(file);
     return std::fclose(file) == 0 && written;
 }
 

@@ -10,20 +10,26 @@
 using platform::State;
 
 const char* const kPadButtonNames[kPadButtonCount] = {
-    "START", "Y", "B", "A", "X", "LEFTSHOULDER", "RIGHTSHOULDER", "BACK",
-    "LEFTSTICK", "RIGHTSTICK", "GUIDE", "MISC1"};
+    "START",         "Y",    "B",         "A",          "X",     "LEFTSHOULDER",
+    "RIGHTSHOULDER", "BACK", "LEFTSTICK", "RIGHTSTICK", "GUIDE", "MISC1"};
 
 namespace {
 
 // The pad's buttons in slot order 4, 5, ...: with the default button map, A decides,
 // B goes back and START pauses.
 constexpr SDL_GameControllerButton kPadButtons[kPadButtonCount] = {
-    SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_B,            SDL_CONTROLLER_BUTTON_A,
-    SDL_CONTROLLER_BUTTON_X,            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_GUIDE,        SDL_CONTROLLER_BUTTON_MISC1};
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_MISC1};
 
 // Extra pad mappings in SDL's format, one pad a line, from the game's folder.
 constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";

@@ -41,9 +41,11 @@ Log& log() {
 char32_t NextCodePoint(const std::string& text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3
-                                                       : (lead >> 3) == 0x1e ? 4
-                                                                             : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xe  ? 3
+                 : (lead >> 3) == 0x1e ? 4
+                                       : 0;
     if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
         ++i;
         return 0xfffd;
@@ -65,7 +67,8 @@ std::size_t GlyphIndex(char32_t code) {
 
 int LineWidth(const std::string& line) {
     int width = 0;
-    for (std::size_t i = 0; i < line.size();) width += kGlyphs[GlyphIndex(NextCodePoint(line, i))].width;
+    for (std::size_t i = 0; i < line.size();)
+        width += kGlyphs[GlyphIndex(NextCodePoint(line, i))].width;
     return width;
 }
 

@@ -171,17 +171,10 @@ void PaceFlip() {
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            State().windowActive = false;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            State().windowActive = true;
-            break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            ChooseVsync();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: State().windowActive = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: State().windowActive = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ChooseVsync(); break;
+        default: break;
     }
 }
 

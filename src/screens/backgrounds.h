@@ -6,7 +6,7 @@
 
 // The stage's background picture, behind everything.
 class C_haikei : public C_obj {
-public:
+  public:
     void draw() override;
 
     int bgHandles[kBackgroundCells];
@@ -16,7 +16,7 @@ extern C_haikei haikeiObject;
 
 // A picture that scrolls left with the ground while the run goes on, repeating endlessly.
 class C_backimg : public C_chara {
-public:
+  public:
     C_backimg();
     void update() override;
     void draw() override;

@@ -4,7 +4,7 @@
 #include "world/obj.h"
 
 class C_feedout : public C_chara {
-public:
+  public:
     explicit C_feedout(int targetStage);
     void update() override;
     void draw() override;
@@ -14,7 +14,7 @@ public:
 };
 
 class C_feedin : public C_chara {
-public:
+  public:
     C_feedin();
     void update() override;
     void draw() override;

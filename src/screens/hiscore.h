@@ -4,7 +4,7 @@
 #include "world/obj.h"
 
 class C_hiscore : public C_chara {
-public:
+  public:
     C_hiscore();
     void update() override;
     void draw() override;

@@ -34,7 +34,8 @@ void UseRecord(const SaveRecord& record) {
 std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record) {
     std::array<std::uint8_t, kSaveRecordBytes> bytes{};
     WriteInt32LE(&bytes[0], record.congUnlocked);
-    for (std::size_t i = 0; i < kCourseCount; ++i) WriteInt32LE(&bytes[4 + 4 * i], record.bestTime[i]);
+    for (std::size_t i = 0; i < kCourseCount; ++i)
+        WriteInt32LE(&bytes[4 + 4 * i], record.bestTime[i]);
     WriteInt32LE(&bytes[16], record.bestDistance);
     return bytes;
 }
@@ -43,7 +44,8 @@ std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes) 
     if (bytes.size() < kSaveRecordBytes) return std::nullopt;
     SaveRecord record;
     record.congUnlocked = ReadInt32LE(bytes, 0);
-    for (std::size_t i = 0; i < kCourseCount; ++i) record.bestTime[i] = ReadInt32LE(bytes, 4 + 4 * i);
+    for (std::size_t i = 0; i < kCourseCount; ++i)
+        record.bestTime[i] = ReadInt32LE(bytes, 4 + 4 * i);
     record.bestDistance = ReadInt32LE(bytes, 16);
     return record;
 }

@@ -74,11 +74,8 @@ bool C_title::updateMainMenu() {
             hiscoreOpen = 1;
             PushObject(std::make_unique<C_hiscore>());
             return true;
-        case kItemClosing:
-            leaveTo(kStageCong);
-            return false;
-        default:
-            return false;
+        case kItemClosing: leaveTo(kStageCong); return false;
+        default: return false;
     }
 }
 

@@ -4,7 +4,7 @@
 #include "world/obj.h"
 
 class C_title : public C_chara {
-public:
+  public:
     static constexpr int kPressStart = 0;
     static constexpr int kMainMenu = 1;
     static constexpr int kCourseSelect = 2;
@@ -16,7 +16,7 @@ public:
 
     int menuCursor = 0;
 
-private:
+  private:
     bool updatePressStart();
     bool updateMainMenu();
     void updateCourseSelect();

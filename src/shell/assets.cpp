@@ -39,17 +39,17 @@ const SheetFile kSheets[] = {
 };
 
 const SoundFile kSounds[] = {
-    {"./oto/se/janp.wav", &seJanp},         {"./oto/se/tomar.wav", &seTomar},
-    {"./oto/se/aito.wav", &seAito},         {"./oto/se/tdamage.wav", &seTdamage},
-    {"./oto/se/mawa.wav", &seMawa},         {"./oto/se/SE_雷.wav", &seThunder},
+    {"./oto/se/janp.wav", &seJanp},        {"./oto/se/tomar.wav", &seTomar},
+    {"./oto/se/aito.wav", &seAito},        {"./oto/se/tdamage.wav", &seTdamage},
+    {"./oto/se/mawa.wav", &seMawa},        {"./oto/se/SE_雷.wav", &seThunder},
     {"./oto/se/SE_Kansei.wav", &seKansei}, {"./oto/se/SE_ド.wav", &seDo},
     {"./oto/se/SE_ソ.wav", &seSo},         {"./oto/piano.mp3", &musicHandles[0]},
 };
 
 void LoadSheet(const SheetFile& sheet) {
     const auto load = sheet.mirrored ? LoadReverseDivGraph : LoadDivGraph;
-    if (load(sheet.path, sheet.cells, sheet.across, sheet.down, sheet.cellWidth,
-             sheet.cellHeight, sheet.handles, 0) != 0) {
+    if (load(sheet.path, sheet.cells, sheet.across, sheet.down, sheet.cellWidth, sheet.cellHeight,
+             sheet.handles, 0) != 0) {
         printfDx("cannot load the picture %s\n", sheet.path);
     }
 }

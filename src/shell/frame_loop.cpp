@@ -39,8 +39,7 @@ bool DoLoopMode() {
             ResetScene();
             loopMode = kLoopStartStage;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <sstream>
 
-
 namespace {
 
 // The keyboard keys that scripts name directly.

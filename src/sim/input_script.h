@@ -22,14 +22,14 @@ struct InputFrame {
 };
 
 class InputScript {
-public:
+  public:
     // Parses the script's text; on an error, `error` tells the line and what is wrong.
     static std::optional<InputScript> Parse(const std::string& text, std::string& error);
 
     // The state of frame `frame` (from 1). Frames must be asked for in increasing order.
     InputFrame next(int frame);
 
-private:
+  private:
     std::map<int, std::vector<InputEvent>> events_;  // by frame, in file order
     InputFrame held_;
 };

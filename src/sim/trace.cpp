@@ -58,7 +58,8 @@ void FrameTrace::nameHandles() {
     for (const SheetFile& sheet : SheetFiles()) {
         for (int cell = 0; cell < sheet.cells; ++cell) {
             const int handle = sheet.handles[cell];
-            if (handle > 0) pictureNames_[handle] = std::string(sheet.shortName) + ":" + std::to_string(cell);
+            if (handle > 0)
+                pictureNames_[handle] = std::string(sheet.shortName) + ":" + std::to_string(cell);
         }
     }
     for (const SoundFile& sound : SoundFiles()) {
@@ -83,10 +84,11 @@ std::string FrameTrace::objects() const {
             if (found != pictureNames_.end()) graph = Quoted(found->second);
         }
         items.push_back("{\"name\":" + Quoted(o->name) + ",\"state\":" + std::to_string(o->state) +
-                        ",\"x\":" + Number(o->x) + ",\"y\":" + Number(o->y) +
-                        ",\"vy\":" + Number(o->vy) + ",\"drawOrder\":" + std::to_string(o->drawOrder) +
-                        ",\"updateOrder\":" + std::to_string(o->updateOrder) + ",\"alpha\":" +
-                        (chara ? std::to_string(chara->alpha) : "null") + ",\"graph\":" + graph + "}");
+                        ",\"x\":" + Number(o->x) + ",\"y\":" + Number(o->y) + ",\"vy\":" +
+                        Number(o->vy) + ",\"drawOrder\":" + std::to_string(o->drawOrder) +
+                        ",\"updateOrder\":" + std::to_string(o->updateOrder) +
+                        ",\"alpha\":" + (chara ? std::to_string(chara->alpha) : "null") +
+                        ",\"graph\":" + graph + "}");
     }
     return List(items, false);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class FrameTrace {
-public:
+  public:
     // Call after the assets are loaded: names every picture cell and sound by its handle.
     void nameHandles();
     void soundStarted(int handle);
@@ -17,7 +17,7 @@ public:
     // Writes the frame's line and forgets its sounds and texts.
     void write(std::FILE* out, int frame);
 
-private:
+  private:
     std::string objects() const;
 
     std::unordered_map<int, std::string> pictureNames_;

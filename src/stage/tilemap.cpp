@@ -26,13 +26,13 @@ bool IsRising45(int v) { return InRange(v, 192, 203); }
 bool IsFalling45(int v) { return InRange(v, 204, 211); }
 
 bool IsRisingSlope(int v) {
-    return IsRising45(v) || InRange(v, 352, 364) || InRange(v, 384, 396) ||
-           InRange(v, 480, 492) || InRange(v, 512, 524);
+    return IsRising45(v) || InRange(v, 352, 364) || InRange(v, 384, 396) || InRange(v, 480, 492) ||
+           InRange(v, 512, 524);
 }
 
 bool IsFallingSlope(int v) {
-    return IsFalling45(v) || InRange(v, 416, 428) || InRange(v, 448, 460) ||
-           InRange(v, 544, 556) || InRange(v, 576, 588);
+    return IsFalling45(v) || InRange(v, 416, 428) || InRange(v, 448, 460) || InRange(v, 544, 556) ||
+           InRange(v, 576, 588);
 }
 
 // The slope families: gentle slopes climb one cell over two cells across, steep ones two cells

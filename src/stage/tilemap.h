@@ -10,7 +10,7 @@ inline constexpr int kTileSheetTiles = 768;
 inline constexpr int kCellSize = 32;
 
 class C_map : public C_obj {
-public:
+  public:
     void draw() override;
 
     int mapCells[kMapCells][kMapCells];  // [row][column]; negative values are empty cells

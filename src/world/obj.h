@@ -13,7 +13,7 @@ struct HitBox {
 };
 
 class C_obj {
-public:
+  public:
     static constexpr int kMaxHitBoxes = 5;
 
     virtual ~C_obj() = default;
@@ -31,8 +31,8 @@ public:
     int updateOrder = 0;  // smaller is updated earlier
     double x = 0.0;       // centre, world pixels
     double y = 0.0;
-    double dir = 0.0;  // above 0 faces right, otherwise left
-    double vy = 0.0;   // pixels per frame, downward positive
+    double dir = 0.0;    // above 0 faces right, otherwise left
+    double vy = 0.0;     // pixels per frame, downward positive
     double halfW = 0.0;  // half size of the box that meets the tile map
     double halfH = 0.0;
     std::string name;
@@ -41,7 +41,7 @@ public:
 };
 
 class C_chara : public C_obj {
-public:
+  public:
     C_chara();
     void draw() override;  // the sprite: `graph` at the centre, with alpha, scale and angle
 

@@ -10,7 +10,7 @@
 // only in the removal pass, the scene reset or when it is emptied; the static scenery objects
 // are linked in without being owned.
 class ObjList {
-public:
+  public:
     struct Node {
         Node* prev = nullptr;
         Node* next = nullptr;
@@ -19,7 +19,7 @@ public:
     };
 
     class Iterator {
-    public:
+      public:
         explicit Iterator(Node* node) : node_(node) {}
         C_obj* operator*() const { return node_->obj; }
         Iterator& operator++() {
@@ -28,7 +28,7 @@ public:
         }
         bool operator!=(const Iterator& other) const { return node_ != other.node_; }
 
-    private:
+      private:
         Node* node_;
     };
 
@@ -56,7 +56,7 @@ public:
     std::unique_ptr<C_obj> release(Node* node);
     void clear();
 
-private:
+  private:
     void link(Node* node, Node* before);
 
     Node sentinel_;

@@ -26,7 +26,7 @@ namespace {
 fs::path folder;
 
 class GameEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         char pattern[] = "/tmp/pokotan-test-XXXXXX";
         folder = mkdtemp(pattern);

@@ -17,7 +17,7 @@
 std::filesystem::path GameFolder();
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

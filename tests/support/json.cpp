@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 class JsonReader {
-public:
+  public:
     explicit JsonReader(const std::string& text) : text_(text) {}
 
     Json document() {
@@ -14,7 +14,7 @@ public:
         return value;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& what) {
         throw std::runtime_error("json: " + what + " at " + std::to_string(at_));
     }
@@ -99,7 +99,8 @@ private:
             }
             c = text_[at_++];
             if (c == 'u') {
-                appendUtf8(value.string_, static_cast<unsigned>(std::stoul(text_.substr(at_, 4), nullptr, 16)));
+                appendUtf8(value.string_,
+                           static_cast<unsigned>(std::stoul(text_.substr(at_, 4), nullptr, 16)));
                 at_ += 4;
             } else {
                 value.string_ += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class Json {
-public:
+  public:
     enum class Type { Null, Bool, Number, String, Array, Object };
 
     static Json Parse(const std::string& text);  // throws std::runtime_error on bad input
@@ -23,7 +23,7 @@ public:
     bool has(const std::string& key) const;
     std::size_t size() const { return array().size(); }
 
-private:
+  private:
     friend class JsonReader;
     Type type_ = Type::Null;
     bool bool_ = false;

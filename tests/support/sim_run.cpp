@@ -67,8 +67,8 @@ SimRun RunSim(const SimRequest& request) {
     run.folder = request.folder.empty() ? MakeGameFolder(request.mapFiles) : request.folder;
     for (const auto& [path, bytes] : request.files) WriteAll(run.folder / path, bytes);
     WriteAll(run.folder / "input.txt", request.input);
-    std::string command = "cd " + Quote(run.folder) + " && " + Quote(POKOTAN_SIM) +
-                          " --frames " + std::to_string(request.frames) + " --seed " +
+    std::string command = "cd " + Quote(run.folder) + " && " + Quote(POKOTAN_SIM) + " --frames " +
+                          std::to_string(request.frames) + " --seed " +
                           std::to_string(request.seed) + " --input input.txt --trace trace.jsonl";
     if (!request.draw) command += " --no-draw";
     for (const std::string& argument : request.extraArguments) command += " " + Quote(argument);
@@ -104,7 +104,8 @@ int SimRun::firstFrame(const std::string& key, int value, int from) const {
 std::vector<std::pair<int, std::string>> SimRun::sounds() const {
     std::vector<std::pair<int, std::string>> all;
     for (const Json& f : frames) {
-        for (const Json& s : f["sounds"].array()) all.emplace_back(f["frame"].integer(), s.string());
+        for (const Json& s : f["sounds"].array())
+            all.emplace_back(f["frame"].integer(), s.string());
     }
     return all;
 }

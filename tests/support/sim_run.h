@@ -20,7 +20,7 @@ struct SimRequest {
 };
 
 class SimRun {
-public:
+  public:
     int exitCode = -1;
     std::string errors;  // standard error
     std::vector<Json> frames;
