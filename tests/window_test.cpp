@@ -96,19 +96,18 @@ TEST(VsyncPacesAt, OnlyDisplaysOfAboutSixtyHertz) {
 }
 
 // Runs frames on a clock with fractions of a millisecond, the way the window mode does: the
-// frame's work, then the flip's wait, a sleep that ends up to 2 ms before the deadline (later
-// when the system wakes the game late) and a spin that ends a few microseconds into the
-// deadline's millisecond, then the frame loop's own millisecond wait.
-constexpr double kWakeLate = 0.004;
-constexpr double kSpinMs = 2;
+// frame's work, then the flip's wait, a sleep to the deadline that ends a little after it
+// (later still when the system wakes the game late), then the frame loop's own millisecond wait.
+constexpr double kWakeLate = 0.1;  // how late a sleep ends at the least
 
 struct FrameCost {
     double work;
-    double oversleep = 0;  // how much later than asked the sleep ends
+    double oversleep = 0;  // how much later than that the sleep ends
 };
 
 struct PacedFrames {
     std::vector<double> flipEnds;  // when each flip returns
+    std::vector<double> slots;     // the deadline a flip met, or when a late one returned
     std::vector<bool> met;         // whether the flip waited for its deadline and met it
     std::vector<int> loopWaits;    // what the frame loop's millisecond pacing still wanted
 };
@@ -122,11 +121,10 @@ PacedFrames RunPaced(const std::vector<FrameCost>& frames, double startMs) {
         now += frame.work;
         bool met = false;
         if (std::floor(now) < deadline) {
-            const double sleep = std::max(0.0, deadline - std::floor(now) - kSpinMs);
-            now += sleep + frame.oversleep;
-            met = std::floor(now) < deadline;
-            if (met) now = static_cast<double>(deadline) + kWakeLate;
+            now = static_cast<double>(deadline) + kWakeLate + frame.oversleep;
+            met = std::floor(now) == deadline;
         }
+        out.slots.push_back(met ? static_cast<double>(deadline) : now);
         deadline =
             NextFlipDeadline(deadline, static_cast<std::int64_t>(std::floor(now)), met, kFrameMs);
         out.met.push_back(met);
@@ -157,16 +155,19 @@ TEST_P(FlipPacingTest, FramesAreSixteenMillisecondsAndNeverShorter) {
         for (std::size_t i = 1; i < paced.flipEnds.size(); ++i) {
             SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(i) + ", start " +
                          std::to_string(start));
-            const double interval = paced.flipEnds[i] - paced.flipEnds[i - 1];
-            // Never shorter, but for the microseconds by which the previous flip woke late.
-            EXPECT_GE(interval, kFrameMs - kWakeLate);
-            // Frames that are ready in time follow each other exactly 16 ms apart.
+            // Never sooner than a full frame after the previous one's deadline.
+            EXPECT_GE(paced.flipEnds[i] - paced.slots[i - 1], kFrameMs - 1e-9);
+            // Frames that are ready in time keep deadlines exactly 16 ms apart, and each is
+            // shown within its deadline's millisecond.
             if (paced.met[i] && paced.met[i - 1]) {
-                EXPECT_NEAR(interval, kFrameMs, 1e-6);
+                EXPECT_NEAR(paced.slots[i] - paced.slots[i - 1], kFrameMs, 1e-9);
+            }
+            if (paced.met[i]) {
+                EXPECT_LT(paced.flipEnds[i] - paced.slots[i], 1.0);
             }
             // After a late one, a frame in time waits at most the rest of a millisecond more.
             if (paced.met[i] && !paced.met[i - 1]) {
-                EXPECT_LE(interval, kFrameMs + 1 + kWakeLate + 1e-6);
+                EXPECT_LE(paced.flipEnds[i] - paced.flipEnds[i - 1], kFrameMs + 2);
             }
             // The flip has filled the frame: the loop's own wait never adds to it.
             EXPECT_EQ(paced.loopWaits[i], 0);
@@ -184,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"a late frame among light ones", {{2.0}, {2.0}, {2.0}, {23.6}, {2.0}, {2.0}}},
         PacingCase{"late frames in a row", {{2.0}, {2.0}, {17.2}, {30.9}, {16.5}, {2.0}, {2.0}}},
         PacingCase{"exactly sixteen milliseconds of work", {{2.0}, {16.0}, {16.0}, {2.0}, {2.0}}},
-        PacingCase{"sleeps that wake late but before the deadline",
-                   {{3.0, 1.5}, {3.0, 1.9}, {3.0, 0.7}, {3.0, 1.2}, {3.0, 1.99}}},
-        PacingCase{"sleeps that wake past the deadline",
-                   {{3.0}, {3.0, 2.5}, {3.0}, {3.0, 7.0}, {3.0}, {3.0, 2.01}, {3.0}}}));
+        PacingCase{"sleeps that wake late within the deadline's millisecond",
+                   {{3.0, 0.5}, {3.0, 0.85}, {3.0, 0.2}, {3.0, 0.0}, {3.0, 0.89}}},
+        PacingCase{"sleeps that wake past the deadline's millisecond",
+                   {{3.0}, {3.0, 1.5}, {3.0}, {3.0, 6.0}, {3.0}, {3.0, 0.91}, {3.0}}}));
 
 TEST(FlipPacing, LightFramesMeetEveryDeadline) {
     const PacedFrames paced = RunPaced(Steady(3.0, 20), 500.25);

@@ -94,8 +94,9 @@ std::int64_t Milliseconds();
 
 // The window: opening it, showing the frame, full screen, focus and pacing.
 void CreateWindowRenderer();
-void PresentWindow();
+void ComposeWindow();  // the frame scaled into the window's picture, drawn but not yet shown
 void PaceFlip();
+void ShowWindow();
 void HandleWindowEvent(const SDL_WindowEvent& event);
 void HandleWindowKey(const SDL_KeyboardEvent& event);
 void HideWindowKeys(char* keyStateBuf);  // the full-screen keys never reach the game

@@ -80,7 +80,7 @@ struct Images {
     std::vector<Sheet> loaded;
     std::vector<Cell> cells;                  // handle h is cells[h - 1]
     std::vector<DrawnSheet> sheets;           // what each sheet was loaded from
-    std::vector<DrawCall>* record = nullptr;  // headless: where the drawing calls go
+    std::vector<DrawCall>* record = nullptr;  // where the drawing calls go, when noted
     int blendMode = DX_BLENDMODE_NOBLEND;
     int blendParam = 0;
 };
@@ -380,10 +380,11 @@ int ScreenFlip() {
         SDL_RenderFlush(state.renderer);  // the picture must be complete for readers
         return 0;
     }
-    // Waiting before showing the frame hands every frame to the display on its deadline,
-    // however long it took to draw.
+    // The window's picture is finished first and shown after the wait, so every frame
+    // reaches the display on its deadline however long it took to draw.
+    platform::ComposeWindow();
     platform::PaceFlip();
-    platform::PresentWindow();
+    platform::ShowWindow();
     return 0;
 }
 
@@ -397,8 +398,6 @@ bool HeadlessSavePng(const std::string& path) {
     return State().surface && IMG_SavePNG(State().surface, path.c_str()) == 0;
 }
 
-void HeadlessRecordDraws(std::vector<DrawCall>* calls) {
-    images().record = State().headless ? calls : nullptr;
-}
+void RecordDraws(std::vector<DrawCall>* calls) { images().record = calls; }
 
-std::vector<DrawnSheet> HeadlessDrawnSheets() { return images().sheets; }
+std::vector<DrawnSheet> DrawnSheets() { return images().sheets; }

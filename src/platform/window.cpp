@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/backend.h"
@@ -15,11 +16,6 @@ using platform::Milliseconds;
 using platform::State;
 
 namespace {
-
-// A sleep can wake a little late; the wait sleeps all but this last part of a millisecond and
-// spins through the rest on the performance counter, so the flip comes on the very millisecond
-// while holding the processor only briefly.
-constexpr Uint64 kSpinPerMillisecond = 4;  // spin for the last quarter of a millisecond
 
 WindowSize UsableDesktop() {
     SDL_Rect usable;
@@ -72,6 +68,40 @@ void ChooseVsync() {
         SDL_RenderSetVSync(state.renderer, 0);
 }
 
+// True on a Linux machine without a graphics processor's device node, where OpenGL would be
+// drawn by the processor anyway (Mesa's llvmpipe): it takes a couple of hundred milliseconds to
+// start and several times the processor time of SDL's own software renderer for every frame.
+// A renderer the player names in SDL_RENDER_DRIVER is left to SDL.
+bool OpenGlWouldBeSoftware() {
+#ifdef __linux__
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry("/dev/dri", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return false;
+    }
+    return !fs::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
+// The software renderer draws into the window's own pixels, shown with shared memory, rather
+// than through an OpenGL texture.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    if (OpenGlWouldBeSoftware()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+            return renderer;
+    }
+    if (SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+        return renderer;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 void CreateFrameTexture() {
     auto& state = State();
     state.frame = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -101,21 +131,16 @@ Uint64 CounterAt(std::int64_t milliseconds) {
     return State().clockStart + ms / 1000 * frequency + (ms % 1000 * frequency + 999) / 1000;
 }
 
-// Waits for the millisecond count to reach the deadline. True when the wait saw it reach it,
-// so that the time is the very start of that millisecond; false when it woke later.
+// Sleeps until the millisecond count reaches the deadline. True when it woke within the
+// deadline's millisecond (a sleep ends a little late, typically a tenth of a millisecond);
+// false when it was already past or woke later than that.
 bool WaitUntil(std::int64_t deadline) {
     const Uint64 target = CounterAt(deadline);
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 spin = frequency / 1000 / kSpinPerMillisecond;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now >= target) return false;
-    if (target - now > spin) {
-        const Uint64 sleep = target - now - spin;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(sleep * 1000000000 / frequency));
-    }
-    if (SDL_GetPerformanceCounter() >= target + frequency / 1000) return false;
-    while (SDL_GetPerformanceCounter() < target) SDL_CPUPauseInstruction();
-    return true;
+    std::this_thread::sleep_for(std::chrono::nanoseconds((target - now) * 1000000000 / frequency));
+    return SDL_GetPerformanceCounter() < target + frequency / 1000;
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -131,10 +156,7 @@ void CreateWindowRenderer() {
     state.window = OpenWindow();
     if (!state.window) return;
     SetWindowIcon(state.window);
-    state.renderer =
-        SDL_CreateRenderer(state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!state.renderer)
-        state.renderer = SDL_CreateRenderer(state.window, -1, SDL_RENDERER_SOFTWARE);
+    state.renderer = CreateRenderer(state.window);
     if (!state.renderer) {
         SDL_Log("cannot draw into the window: %s", SDL_GetError());
         return;
@@ -144,7 +166,7 @@ void CreateWindowRenderer() {
     CreateFrameTexture();
 }
 
-void PresentWindow() {
+void ComposeWindow() {
     auto& state = State();
     if (state.frame) {
         SDL_SetRenderTarget(state.renderer, nullptr);
@@ -157,6 +179,11 @@ void PresentWindow() {
         const SDL_Rect target{place.x, place.y, place.width, place.height};
         SDL_RenderCopy(state.renderer, state.frame, nullptr, &target);
     }
+    SDL_RenderFlush(state.renderer);
+}
+
+void ShowWindow() {
+    auto& state = State();
     SDL_RenderPresent(state.renderer);
     if (state.frame) SDL_SetRenderTarget(state.renderer, state.frame);
 }
