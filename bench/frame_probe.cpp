@@ -6,8 +6,12 @@
 //
 // The file: "first_present_unix_ns N", "first_present_thread_cpu_ns N" (the CPU time of the
 // thread that showed the first frame, up to it), "peak_rss_kb N", then one
-// "MONOTONIC_NS CPU_NS" line a frame. At the first frame an empty file of the same name with
-// ".shown" added appears, for scripts that wait for the window to come alive.
+// "MONOTONIC_NS CPU_NS" line a frame. At the first frame a file of the same name with ".shown"
+// added appears, for scripts that wait for the window to come alive; it holds the
+// renderer the program chose as SDL's environment settings ("SDL_RENDER_DRIVER=software",
+// and "SDL_FRAMEBUFFER_ACCELERATION=0" when the program set that), so that a reference
+// program can be made to present the same way.
+#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
 
@@ -16,8 +20,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-
-struct SDL_Renderer;
 
 namespace {
 
@@ -37,20 +39,35 @@ class Probe {
     Probe() { frames_.reserve(1 << 16); }
     ~Probe() { write(); }
 
-    void presented() {
-        if (frames_.empty()) shown();
+    void presented(SDL_Renderer* renderer) {
+        if (frames_.empty()) shown(renderer);
         frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID)});
     }
 
   private:
-    void shown() {
+    void shown(SDL_Renderer* renderer) {
         firstPresent_ = Nanoseconds(CLOCK_REALTIME);
         firstPresentThreadCpu_ = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
         const char* path = std::getenv("POKOTAN_FRAME_PROBE");
         if (!path) return;
         if (std::FILE* file = std::fopen((std::string(path) + ".shown").c_str(), "w")) {
+            WriteRendererChoice(file, renderer);
             std::fclose(file);
         }
+    }
+
+    // Looked up in the program itself: the probe does not link SDL.
+    static void WriteRendererChoice(std::FILE* file, SDL_Renderer* renderer) {
+        using GetInfo = int (*)(SDL_Renderer*, SDL_RendererInfo*);
+        using GetHint = const char* (*)(const char*);
+        const auto getInfo = reinterpret_cast<GetInfo>(dlsym(RTLD_DEFAULT, "SDL_GetRendererInfo"));
+        const auto getHint = reinterpret_cast<GetHint>(dlsym(RTLD_DEFAULT, "SDL_GetHint"));
+        SDL_RendererInfo info{};
+        if (getInfo && getInfo(renderer, &info) == 0 && info.name) {
+            std::fprintf(file, "SDL_RENDER_DRIVER=%s\n", info.name);
+        }
+        const char* acceleration = getHint ? getHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) : nullptr;
+        if (acceleration) std::fprintf(file, "SDL_FRAMEBUFFER_ACCELERATION=%s\n", acceleration);
     }
 
     void write() const {
@@ -82,5 +99,5 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     using Present = void (*)(SDL_Renderer*);
     static const auto real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     real(renderer);
-    probe.presented();
+    probe.presented(renderer);
 }

@@ -3,8 +3,6 @@
 // painting the same recorded calls into the same kind of picture, frame by frame in turn.
 //
 //   pokotan-bench [--data DIR] [Google Benchmark flags]
-//   pokotan-bench [--data DIR] --write-draw-list FILE   (the busy frames' calls, for
-//                                                        pokotan-plain-window; nothing timed)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,14 +47,14 @@ double ProcessCpuSeconds() {
 const DrawList& BusyFrames() {
     static const DrawList list = [] {
         DrawList recorded;
-        recorded.sheets = HeadlessDrawnSheets();
+        recorded.sheets = DrawnSheets();
         BusyScene scene;
         scene.restart();
         while (!scene.usedUp()) {
             recorded.frames.emplace_back();
-            HeadlessRecordDraws(&recorded.frames.back());
+            RecordDraws(&recorded.frames.back());
             scene.frame();
-            HeadlessRecordDraws(nullptr);
+            RecordDraws(nullptr);
         }
         return recorded;
     }();
@@ -169,7 +167,6 @@ class GameFolder {
 
 struct Options {
     std::string data = POKOTAN_DATA_DIR;
-    std::string drawListPath;
 };
 
 // Takes our own flags out of argv, leaving Google Benchmark's.
@@ -180,8 +177,6 @@ Options TakeOptions(int& argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--data" && i + 1 < argc) {
             options.data = argv[++i];
-        } else if (flag == "--write-draw-list" && i + 1 < argc) {
-            options.drawListPath = argv[++i];
         } else {
             argv[kept++] = argv[i];
         }
@@ -201,13 +196,6 @@ int main(int argc, char** argv) {
     if (GameStart() != 0) {
         std::fprintf(stderr, "pokotan-bench: the game could not start\n");
         return 1;
-    }
-    if (!options.drawListPath.empty()) {
-        const bool written = WriteDrawList(options.drawListPath, BusyFrames());
-        if (!written)
-            std::fprintf(stderr, "pokotan-bench: cannot write %s\n", options.drawListPath.c_str());
-        GameEnd();
-        return written ? 0 : 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -105,17 +105,42 @@ def sim_figures(table, results):
               budget="same", ok=same)
 
 
+def renderer_of(results, name):
+    """The SDL renderer the run chose, as its frame probe noted it."""
+    for line in (results / f"{name}.probe.shown").read_text().splitlines():
+        if line.startswith("SDL_RENDER_DRIVER="):
+            return line.split("=", 1)[1]
+    return "unknown renderer"
+
+
+def window_rounds(results, scale):
+    """The rounds of the window run at this scale: (ours, plain) CPU seconds per frame."""
+    rounds = []
+    for game_probe in sorted(results.glob(f"window-{scale}x-game-*.probe")):
+        round_name = game_probe.name[len(f"window-{scale}x-game-"):-len(".probe")]
+        plain_probe = results / f"window-{scale}x-plain-{round_name}.probe"
+        if plain_probe.exists():
+            _, game = read_probe(game_probe)
+            _, plain = read_probe(plain_probe)
+            rounds.append((steady_cpu_per_frame(game), steady_cpu_per_frame(plain)))
+    return rounds
+
+
 def window_figures(table, results, scale):
-    geometry = (results / f"window-{scale}x-game.geometry").read_text().strip()
-    _, game = read_probe(results / f"window-{scale}x-game.probe")
-    _, plain = read_probe(results / f"window-{scale}x-plain.probe")
-    ours = steady_cpu_per_frame(game)
-    reference = steady_cpu_per_frame(plain)
+    first = f"window-{scale}x-game-1"
+    geometry = (results / f"{first}.geometry").read_text().strip()
+    renderer = renderer_of(results, first)
+    rounds = window_rounds(results, scale)
+    # The machine's speed drifts between runs by more than the difference being measured, so
+    # the programs take turns and the round with the median ratio stands for them all.
+    ours, reference = sorted(rounds, key=lambda r: r[0] / r[1])[len(rounds) // 2]
     ratio = ours / reference
-    table.add(f"window {scale}x ({geometry}), CPU per frame",
+    spread = ", ".join(f"{o / r:.2f}" for o, r in rounds)
+    table.add(f"window {scale}x ({geometry}, {renderer}), CPU per frame",
               f"{ours * 1e3:.2f} ms = {ours * 1e3 / FRAME_MS_AT_60:.0%} core",
               f"{reference * 1e3:.2f} ms = {reference * 1e3 / FRAME_MS_AT_60:.0%} core",
               f"{ratio:.2f}", "≤ 1.2×", ratio <= 1.2)
+    table.add(f"  ratio in each of {len(rounds)} rounds", spread)
 
 
 def program_run(results, name):
@@ -165,7 +190,7 @@ def main():
     if (results / "sim.txt").exists():
         sim_figures(table, results)
     for scale in (1, 2):
-        if (results / f"window-{scale}x-plain.probe").exists():
+        if (results / f"window-{scale}x-plain-1.probe").exists():
             window_figures(table, results, scale)
     if (results / "program-plain.probe").exists():
         program_figures(table, results)

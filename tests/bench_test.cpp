@@ -47,9 +47,9 @@ std::vector<std::vector<DrawCall>> RecordPass(BusyScene& scene) {
     scene.restart();
     while (!scene.usedUp()) {
         frames.emplace_back();
-        HeadlessRecordDraws(&frames.back());
+        RecordDraws(&frames.back());
         scene.frame();
-        HeadlessRecordDraws(nullptr);
+        RecordDraws(nullptr);
     }
     return frames;
 }
@@ -82,15 +82,15 @@ TEST_F(BusySceneTest, EveryPassShowsTheSameFrames) {
 }
 
 TEST_F(BusySceneTest, PlainSdlPaintsEveryBusyFramePixelForPixel) {
-    PlainCanvas plain(HeadlessDrawnSheets());
+    PlainCanvas plain(DrawnSheets());
     ASSERT_TRUE(plain.ok());
     BusyScene scene;
     scene.restart();
     for (int frame = 1; !scene.usedUp(); ++frame) {
         std::vector<DrawCall> calls;
-        HeadlessRecordDraws(&calls);
+        RecordDraws(&calls);
         scene.frame();
-        HeadlessRecordDraws(nullptr);
+        RecordDraws(nullptr);
         ASSERT_GT(calls.size(), 50u) << "backgrounds, tiles, characters and digits";
         plain.paint(calls);
         ASSERT_EQ(FirstDifference(plain), "") << "busy frame " << frame;
@@ -108,15 +108,15 @@ void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.what; }
 class RecordedCallTest : public GameTest, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(RecordedCallTest, PlainSdlPaintsTheSamePixels) {
-    PlainCanvas plain(HeadlessDrawnSheets());
+    PlainCanvas plain(DrawnSheets());
     ASSERT_TRUE(plain.ok());
     std::vector<DrawCall> calls;
-    HeadlessRecordDraws(&calls);
+    RecordDraws(&calls);
     ClearDrawScreen();
     DrawRotaGraphF(256, 192, 1.0, 0.0, bigHandles[0], 1, 0);  // something to blend over
     GetParam().draw();
     ScreenFlip();
-    HeadlessRecordDraws(nullptr);
+    RecordDraws(nullptr);
     ASSERT_GE(calls.size(), 3u);
     plain.paint(calls);
     EXPECT_EQ(FirstDifference(plain), "") << GetParam().what;
@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BusySceneTest, DrawingOffRecordsNothing) {
     std::vector<DrawCall> calls;
-    HeadlessRecordDraws(&calls);
+    RecordDraws(&calls);
     HeadlessSetDrawing(false);
     ClearDrawScreen();
     DrawGraphF(0, 0, charaHandles[0], 1);
     HeadlessSetDrawing(true);
     DrawGraphF(0, 0, charaHandles[0], 1);
-    HeadlessRecordDraws(nullptr);
+    RecordDraws(nullptr);
     DrawGraphF(0, 0, charaHandles[0], 1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, DrawCall::Kind::Picture);
@@ -165,7 +165,7 @@ TEST_F(BusySceneTest, DrawingOffRecordsNothing) {
 
 TEST_F(BusySceneTest, DrawListFileReadsBackTheSameCalls) {
     BusyScene scene;
-    DrawList list{HeadlessDrawnSheets(), RecordPass(scene)};
+    DrawList list{DrawnSheets(), RecordPass(scene)};
     list.frames.resize(5);
     list.frames[1].push_back(DrawCall{DrawCall::Kind::Box, -1, 0, 0, 0, 0, -1.5f, 2.25f, 100, 7,
                                       33.333333333333, true, true, 17, 0xabcdefu});

@@ -1,9 +1,10 @@
 // pokotan-plain-window: the plain SDL2 reference for the game's window. It opens a window of a
-// whole multiple of 512 x 384, paints the recorded frames in turn into a 512 x 384 target
-// texture, scales that once to the window with nearest-neighbour sampling, presents, and
-// sleeps out the rest of each 16 ms frame. It ends after the given seconds.
+// whole multiple of 512 x 384 and presents the frames the game recorded, once each and in
+// order: it paints each into a 512 x 384 target texture, scales that once to the window with
+// nearest-neighbour sampling, presents, and sleeps out the rest of its 16 ms. The benchmark
+// gives it the game's choice of renderer through SDL's own environment settings.
 //
-//   pokotan-plain-window DRAWLIST SCALE SECONDS    (in the game's data folder)
+//   pokotan-plain-window DRAWLIST SCALE    (in the game's data folder)
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -61,7 +62,7 @@ bool Closed() {
     return closed;
 }
 
-int Run(const DrawList& list, int scale, int seconds) {
+int Run(const DrawList& list, int scale) {
     Window w;
     if (!Open(w, scale)) {
         std::fprintf(stderr, "pokotan-plain-window: %s\n", SDL_GetError());
@@ -70,10 +71,9 @@ int Run(const DrawList& list, int scale, int seconds) {
     PlainSheets sheets(w.renderer, list.sheets);
     if (!sheets.ok()) return 1;
     SDL_SetRenderTarget(w.renderer, w.frame);
-    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000;
     Uint64 deadline = SDL_GetTicks64();
-    for (std::size_t i = 0; SDL_GetTicks64() < end && !Closed(); ++i) {
-        PaintCalls(w.renderer, sheets, list.frames[i % list.frames.size()]);
+    for (std::size_t i = 0; i < list.frames.size() && !Closed(); ++i) {
+        PaintCalls(w.renderer, sheets, list.frames[i]);
         Present(w, scale);
         deadline += kFrameMs;
         const Uint64 now = SDL_GetTicks64();
@@ -86,8 +86,8 @@ int Run(const DrawList& list, int scale, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: pokotan-plain-window DRAWLIST SCALE SECONDS\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: pokotan-plain-window DRAWLIST SCALE\n", stderr);
         return 2;
     }
     std::string error;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pokotan-plain-window: %s\n", SDL_GetError());
         return 1;
     }
-    const int result = Run(*list, std::atoi(argv[2]), std::atoi(argv[3]));
+    const int result = Run(*list, std::atoi(argv[2]));
     SDL_Quit();
     return result;
 }

@@ -1,5 +1,5 @@
-// The drawing calls of a headless frame as plain data: enough for another program to paint the
-// same frame with bare SDL2. The benchmarks weigh our drawing against exactly that.
+// The drawing calls of a frame as plain data: enough for another program to paint the same
+// frame with bare SDL2. The benchmarks weigh our drawing against exactly that.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct DrawCall {
     enum class Kind : std::uint8_t { Clear, Picture, FilledBox, Box };
 
     Kind kind = Kind::Clear;
-    int sheet = -1;  // Picture: index into HeadlessDrawnSheets()
+    int sheet = -1;  // Picture: index into DrawnSheets()
     int sourceX = 0;
     int sourceY = 0;
     int sourceW = 0;
@@ -37,9 +37,9 @@ struct DrawCall {
     bool operator==(const DrawCall&) const = default;
 };
 
-// Appends every later drawing call of the headless frame to `calls`; nullptr stops. The window
-// mode records nothing. While no list is given the calls pay one pointer test each.
-void HeadlessRecordDraws(std::vector<DrawCall>* calls);
+// Appends every later drawing call of the frame to `calls`, in the window mode as in the
+// headless one; nullptr stops. While no list is given the calls pay one pointer test each.
+void RecordDraws(std::vector<DrawCall>* calls);
 
 // The sheets loaded so far, in load order.
-std::vector<DrawnSheet> HeadlessDrawnSheets();
+std::vector<DrawnSheet> DrawnSheets();
