@@ -37,23 +37,6 @@ constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 // A stick counts as a direction once it is pushed past about 40 % of its travel.
 constexpr int kStickDeadZone = 13000;
 
-int PadBits(SDL_GameController* pad) {
-    const auto held = [pad](SDL_GameControllerButton b) {
-        return SDL_GameControllerGetButton(pad, b) != 0;
-    };
-    const int stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    const int stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    int bits = 0;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > kStickDeadZone) bits |= 1 << 0;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -kStickDeadZone) bits |= 1 << 1;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > kStickDeadZone) bits |= 1 << 2;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -kStickDeadZone) bits |= 1 << 3;
-    for (int k = 0; k < kPadButtonCount; ++k) {
-        if (held(kPadButtons[k])) bits |= 1 << (4 + k);
-    }
-    return bits;
-}
-
 // The pad bit of a button, or 0 for a button that has none.
 int PadBitOf(SDL_GameControllerButton button) {
     switch (button) {
@@ -67,6 +50,22 @@ int PadBitOf(SDL_GameControllerButton button) {
     return found == std::end(kPadButtons) ? 0 : 1 << (4 + (found - std::begin(kPadButtons)));
 }
 
+// The buttons held, and the left stick as the d-pad once it is past the dead zone.
+int PadBits(SDL_GameController* pad) {
+    int bits = 0;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const auto button = static_cast<SDL_GameControllerButton>(b);
+        if (SDL_GameControllerGetButton(pad, button)) bits |= PadBitOf(button);
+    }
+    const int stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const int stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    if (stickY > kStickDeadZone) bits |= PadBitOf(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    if (stickX < -kStickDeadZone) bits |= PadBitOf(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    if (stickX > kStickDeadZone) bits |= PadBitOf(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    if (stickY < -kStickDeadZone) bits |= PadBitOf(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    return bits;
+}
+
 }  // namespace
 
 namespace platform {
@@ -74,7 +73,7 @@ namespace platform {
 // A key that toggled full screen is not a game key.
 void LatchKey(const SDL_KeyboardEvent& event) {
     const SDL_Scancode key = event.keysym.scancode;
-    if (event.repeat || key == SDL_SCANCODE_F11 || State().toggleKeys[key]) return;
+    if (event.repeat || State().toggleKeys[key]) return;
     State().tappedKeys.set(key);
 }
 
