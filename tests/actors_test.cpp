@@ -20,7 +20,12 @@
 
 namespace {
 
-constexpr int kGroundRow = 9;  // feet of a player spawned in row 8 stand on y 288
+// The run's layout: the grass line at y 320 (row 10) and the player spawned in row 9,
+// column 7, at the cell's centre (240, 304), which puts its feet on the grass: y 320 - 36.
+constexpr int kGroundRow = 10;
+constexpr double kSpawnX = 7 * 32 + 16;
+constexpr double kSpawnY = 9 * 32 + 16;
+constexpr double kStandY = 320 - 36;
 
 class PlayerTest : public GameTest {
   protected:
@@ -28,10 +33,11 @@ class PlayerTest : public GameTest {
         GameTest::SetUp();
         FlatGround(kGroundRow);
     }
-    // A player in the given mode, spawned in row 8, column 3, already past the countdown.
+    // A player in the given mode, spawned where the run's map puts it, already past the
+    // countdown.
     C_zenta* Spawn(int mode, bool running = true) {
         gameMode = mode;
-        PushObject(std::make_unique<C_zenta>(112, 272));
+        PushObject(std::make_unique<C_zenta>(kSpawnX, kSpawnY));
         if (running) playState = kPlayRunning;
         rivalDistance = -1e9;  // far behind unless a test says otherwise
         return FindAs<C_zenta>("zenta");
@@ -55,7 +61,7 @@ class PlayerTest : public GameTest {
 
 TEST_F(PlayerTest, SpawnsWithFeetOnTheCellBottomAndItsCompanions) {
     C_zenta* p = Spawn(kModeEndless, false);
-    EXPECT_EQ(p->y, 252);
+    EXPECT_EQ(p->y, kStandY);
     EXPECT_EQ(playState, kPlayCountdown);
     EXPECT_EQ(Names(), (std::vector<std::string>{"zenta", "hefect", "score", "life"}));
     objList.clear();
@@ -226,7 +232,7 @@ TEST_F(PlayerTest, NoSlideInTheAirAndNoJumpWhileSliding) {
     Step(p, 1, BUTTON_DOWN);  // in the air
     EXPECT_EQ(p->slideState, 0);
     Step(p, 200);
-    EXPECT_EQ(p->y, 252);  // landed again
+    EXPECT_EQ(p->y, kStandY);  // landed again
     EXPECT_EQ(p->vy, 0);
     Step(p, 1, BUTTON_DOWN);
     Step(p, 1, BUTTON_UP);
@@ -239,12 +245,12 @@ TEST_F(PlayerTest, JumpRisesAndFallsBackToTheGround) {
     Step(p, 1, BUTTON_UP);
     double top = p->y;
     int airFrames = 0;
-    while (p->vy != 0 || p->y != 252) {
+    while (p->vy != 0 || p->y != kStandY) {
         Step(p);
         top = std::min(top, p->y);
         if (++airFrames > 200) break;
     }
-    EXPECT_NEAR(252 - top, 144, 12);  // 12^2 / (2 x 0.5), in whole frames
+    EXPECT_NEAR(kStandY - top, 144, 12);  // 12^2 / (2 x 0.5), in whole frames
     EXPECT_GT(airFrames, 40);
     EXPECT_LT(airFrames, 60);
 }
@@ -277,7 +283,7 @@ TEST_F(PlayerTest, AfterTheGoalThePlayerRunsOffToTheRight) {
     Step(p, 300);
     EXPECT_GE(p->x, 576);
     EXPECT_LT(p->x, 579);
-    EXPECT_EQ(p->y, 252);
+    EXPECT_EQ(p->y, kStandY);
 }
 
 class RivalTest : public GameTest {
@@ -517,6 +523,62 @@ TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
     EXPECT_EQ(lifeCount, 2);
     EXPECT_EQ(p->damageTimer, 100);
 }
+
+// On the run's layout each thing asks for one move: what the player does a few frames before
+// the thing would touch a player who just runs, and whether it is hit then.
+enum class Move { kRun, kJump, kSlide };
+struct DodgeCase {
+    const char* what;
+    int kind;
+    double lane;
+    Move move;
+    bool hit;
+};
+
+class DodgeTest : public ThingsTest, public ::testing::WithParamInterface<DodgeCase> {
+  protected:
+    static constexpr int kJumpLead = 10;  // frames before the touch: well up when it passes
+    static constexpr int kSlideLead = 4;
+
+    // Runs a course with one thing coming from the right; the frame of the first hit, or -1.
+    int FirstHit(const DodgeCase& c, int moveFrame) {
+        objList.clear();
+        sounds.clear();
+        C_zenta* p = Spawn(1);
+        PushObjectBack(std::make_unique<C_mono>(c.kind, 576, c.lane));
+        for (int frame = 0; frame < 200; ++frame) {
+            if (frame == moveFrame && c.move == Move::kJump) Press(BUTTON_UP);
+            if (frame == moveFrame && c.move == Move::kSlide) Press(BUTTON_DOWN);
+            Passes();
+            ReleaseAll();
+            if (p->damageTimer > 0) return frame;
+        }
+        return -1;
+    }
+};
+
+TEST_P(DodgeTest, EachThingAsksForItsMove) {
+    const DodgeCase& c = GetParam();
+    const int touch = FirstHit({c.what, c.kind, c.lane, Move::kRun, true}, -1);
+    if (c.move == Move::kRun) {
+        EXPECT_EQ(touch >= 0, c.hit) << c.what;
+        return;
+    }
+    ASSERT_GT(touch, kJumpLead) << c.what << ": a player who just runs is touched";
+    const int lead = c.move == Move::kJump ? kJumpLead : kSlideLead;
+    EXPECT_EQ(FirstHit(c, touch - lead) >= 0, c.hit) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunLayout, DodgeTest,
+    ::testing::Values(
+        DodgeCase{"crow, slid under", C_mono::kFlyer, 212, Move::kSlide, false},
+        DodgeCase{"crow, jumped", C_mono::kFlyer, 212, Move::kJump, true},
+        DodgeCase{"hedgehog, jumped", C_mono::kObstacle, 293, Move::kJump, false},
+        DodgeCase{"hedgehog, slid at", C_mono::kObstacle, 293, Move::kSlide, true},
+        DodgeCase{"sinking lane-changer, jumped", C_mono::kLaneChanger, 192, Move::kJump, false},
+        DodgeCase{"sinking lane-changer, slid at", C_mono::kLaneChanger, 192, Move::kSlide, true},
+        DodgeCase{"rising lane-changer, run under", C_mono::kLaneChanger, 288, Move::kRun, false}));
 
 class EndOfRunTest : public ThingsTest {
   protected:

@@ -230,6 +230,33 @@ TEST(Game, CourseGoalRecordsTheTimeAndOffersARetry) {
     EXPECT_EQ(run.frame(goal + 100)["runTime"].integer(), time);
 }
 
+// The run's map puts the cat where the rival and the goal are drawn from: the rival that
+// catches it stands right behind it, and the gate is at the cat when the goal fires.
+TEST(Game, RivalCatchesFromBehindAndTheGoalFiresAtTheGate) {
+    const auto x = [](const SimRun& run, int frame, const std::string& name) {
+        const Json* o = run.object(frame, name);
+        return o ? (*o)["x"].number() : 1e9;
+    };
+    const SimRun caught = RunSim(Request(3000, StartCourse(0)));  // hit by everything
+    const int over = caught.firstFrame("playState", 2);
+    ASSERT_GT(over, 0);
+    const double gap = x(caught, over, "zenta") - x(caught, over, "you");
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 32);
+
+    const SimRun won = RunSim(QuietRun(5000, StartCourse(0)));
+    const int goal = won.firstFrame("playState", 10);
+    ASSERT_GT(goal, 0);
+    const Json* gate = nullptr;
+    for (const Json& o : won.frame(goal)["objects"].array()) {
+        if (o["name"].string() == "hefect" && o["y"].number() == 280) gate = &o;
+    }
+    ASSERT_NE(gate, nullptr);
+    const double ahead = (*gate)["x"].number() - x(won, goal, "zenta");
+    EXPECT_GE(ahead, 0);
+    EXPECT_LE(ahead, 16);
+}
+
 // A recorded endless run in which well-timed jumps clear everything for 4000 frames. Any
 // change to the spawner's random choices, the things' movement, the player's jump or the hit
 // boxes shows up here as a hit.
@@ -249,6 +276,10 @@ TEST(Replay, EndlessDodgesSeedOne) {
         }
     }
     EXPECT_EQ(seen, (std::set<std::string>{"enemy:0", "enemy:1", "enemy:2", "small:12"}));
+    std::set<std::string> moves;
+    for (const auto& [frame, sound] : run.sounds()) moves.insert(sound);
+    EXPECT_TRUE(moves.count("janp") && moves.count("mawa"))
+        << "crows are slid under, the rest jumped";
 }
 
 // A recorded run of the second course that clears every thing and beats the rival to the goal,

@@ -43,33 +43,32 @@ def obj(name, value=EMPTY):
     return "%s:%d" % (name, value)
 
 
-def main_map():
-    """The run: the player stands on row 8 with its feet on the grass line at y 288."""
-    g = empty_map()
+GROUND_ROW = 10  # every stage's grass line is the top of row 10, y 320
+PLAYER_CELL = (9, 7)  # x 240, feet on y 320: where the rival, the things and the goal expect it
+
+
+def ground(g):
     for c in range(W):
-        g[9][c] = T.GRASS
-        g[10][c] = T.SOIL
-        g[11][c] = T.SOIL
+        g[GROUND_ROW][c] = T.GRASS
+        g[GROUND_ROW + 1][c] = T.SOIL
+
+
+def main_map():
+    """The run: the player stands in row 9, column 7, with its feet on the grass line at y 320;
+    the rival is drawn relative to x 256 and the goal fires as the gate passes it."""
+    g = empty_map()
+    ground(g)
     place(g, 0, 0, obj("backimg"))
     place(g, 0, 15, obj("monoMan"))
-    place(g, 8, 3, obj("zenta"))
+    place(g, *PLAYER_CELL, obj("zenta"))
     return g
 
 
 def title_map():
-    """The title: a grassy dip between two low hills; the menu floats in the dip (columns
-    4..11, rows 7..10 are left clear for it), a tree and a bush frame it on the hills."""
+    """The title: the run's meadow; the menu stands on the grass in the middle (columns 4..11,
+    rows 7..9 are left clear for it), a tree and a bush frame it."""
     g = empty_map()
-    for c in range(W):
-        g[11][c] = T.SOIL
-    for c in (0, 1, 2, 13, 14, 15):
-        g[10][c] = T.GRASS
-    g[10][3] = T.SLOPE_DOWN
-    g[11][3] = T.FOOT_DOWN
-    g[10][12] = T.SLOPE_UP
-    g[11][12] = T.FOOT_UP
-    for c in range(4, 12):
-        g[11][c] = T.GRASS
+    ground(g)
     g[11][1] = T.SOIL_PEBBLES
     g[11][14] = T.SOIL_ROOTS
     place_piece(g, "tree", 7, 0)
@@ -81,20 +80,20 @@ def title_map():
 
 
 def cong_map():
-    """The closing screen: a party on the grass. The "press decide" sign stands on the ground
-    at the bottom centre (row 10, column 8); garlands hang along the top edge."""
+    """The closing screen: a party on the run's grass line; garlands hang along the top edge.
+    The closing effect stands just above the grass at the bottom centre (row 9, column 8)."""
     g = empty_map()
+    ground(g)
     for c in range(W):
-        g[11][c] = T.GRASS
         g[0][c] = T.BUNTING_A if c % 2 == 0 else T.BUNTING_B
-    place_piece(g, "flag", 9, 0)
-    place_piece(g, "flag", 9, 15)
+    place_piece(g, "flag", 8, 0)
+    place_piece(g, "flag", 8, 15)
     for c, tile in ((1, T.TULIP), (2, T.FLOWER_YELLOW), (7, T.DAISY), (9, T.DAISY),
                     (13, T.FLOWER_RED), (14, T.TULIP)):
-        place(g, 10, c, tile)
-    place_piece(g, "bush", 10, 3)
-    place_piece(g, "bush", 10, 11)
-    place(g, 10, 8, obj("kurezi"))
+        place(g, 9, c, tile)
+    place_piece(g, "bush", 9, 3)
+    place_piece(g, "bush", 9, 11)
+    place(g, 9, 8, obj("kurezi"))
     return g
 
 
@@ -122,12 +121,13 @@ def check(name, grid):
 def check_main(grid):
     names = check("main", grid)
     assert sorted(names) == ["backimg", "monoMan", "zenta"], names
-    assert grid[8][3] == obj("zenta")
+    assert grid[PLAYER_CELL[0]][PLAYER_CELL[1]] == obj("zenta")
     for c in range(W):
-        assert grid[9][c] == T.GRASS, "the run's ground must be unbroken: it wraps"
-        assert T.collision_kind(grid[10][c]) == "solid" and T.collision_kind(grid[11][c]) == "solid"
-    # nothing the player could bump into above the ground on its side of the screen
-    for r in range(9):
+        assert grid[GROUND_ROW][c] == T.GRASS, "the run's ground must be unbroken: it wraps"
+        for r in range(GROUND_ROW, H):
+            assert T.collision_kind(grid[r][c]) == "solid"
+    # nothing the player could bump into above the ground
+    for r in range(GROUND_ROW):
         for c in range(W):
             v = grid[r][c]
             if isinstance(v, int) and v >= 0:
@@ -137,8 +137,9 @@ def check_main(grid):
 def check_title(grid):
     names = check("title", grid)
     assert names.count("title") == 1, names
-    # the menu picture covers x 128..384, y 224..352: columns 4..11, rows 7..10
-    for r in range(7, 11):
+    # the menu picture covers x 128..384, y 224..352: columns 4..11, rows 7..10, the last on
+    # the grass
+    for r in range(7, GROUND_ROW):
         for c in range(4, 12):
             assert grid[r][c] == EMPTY, ("menu area", r, c)
 

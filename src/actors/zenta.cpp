@@ -8,10 +8,12 @@
 #include "actors/run_state.h"
 #include "actors/you.h"
 #include "platform/audio.h"
+#include "platform/graphics.h"
 #include "shell/assets.h"
 #include "shell/input.h"
 #include "stage/map_loader.h"
 #include "stage/tilemap.h"
+#include "world/camera.h"
 #include "world/objlist.h"
 
 namespace {
@@ -24,7 +26,8 @@ constexpr double kJumpSpeed = -12.0;
 constexpr double kGoalRunX = 576;  // after the goal the player runs off to the right
 constexpr int kCountdownFrames = 120;
 constexpr int kHitProtectionFrames = 100;
-constexpr int kSlideEnd = 100;  // slideState from here on: cooling down
+constexpr int kHitFlashFrames = 12;  // the impact shows over the character, fading, after a hit
+constexpr int kSlideEnd = 100;       // slideState from here on: cooling down
 
 // Speed steps of 0.1: in the courses every 100 pixels up to 2.0, in the endless mode every
 // 1000 up to 3.0.
@@ -39,6 +42,7 @@ SpeedSteps SpeedStepsOfMode() {
 // Cels of the character sheet.
 constexpr int kCelCountdown = 1;
 constexpr int kCelCaught = 7;
+constexpr int kCelHitFlash = 14;
 
 int T(double v) { return static_cast<int>(v); }
 
@@ -130,6 +134,18 @@ void C_zenta::checkCourse() {
         runTime += 16;
         if (runTime >= kMaxRunTime) runTime = kMaxRunTime;
     }
+}
+
+// The character's picture, and for a moment after a hit the impact over it. Drawing only: the
+// impact fades out from the protection time left, so nothing the run keeps changes with it.
+void C_zenta::draw() {
+    C_chara::draw();
+    const int flashLeft = damageTimer - (kHitProtectionFrames - kHitFlashFrames);
+    if (flashLeft <= 0) return;
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 255 * flashLeft / kHitFlashFrames);
+    DrawRotaGraphF(static_cast<float>(x - camX), static_cast<float>(y - camY), 1.0, 0.0,
+                   charaHandles[kCelHitFlash], 1, 0);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
 }
 
 // After a hit the character blinks while it cannot be hurt.

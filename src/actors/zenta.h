@@ -7,6 +7,7 @@ class C_zenta : public C_chara {
   public:
     C_zenta(double spawnX, double spawnY);
     void update() override;
+    void draw() override;
     void kill() override;
     void damage(int amount) override;
 
