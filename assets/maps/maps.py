@@ -88,7 +88,8 @@ def cong_map():
         g[0][c] = T.BUNTING_A if c % 2 == 0 else T.BUNTING_B
     place_piece(g, "flag", 8, 0)
     place_piece(g, "flag", 8, 15)
-    for c, tile in ((1, T.TULIP), (2, T.FLOWER_YELLOW), (7, T.DAISY), (9, T.DAISY),
+    # columns 6..9 of row 9 stay clear: the background's "Z: back to the title" sign stands there
+    for c, tile in ((1, T.TULIP), (2, T.FLOWER_YELLOW), (5, T.DAISY), (10, T.DAISY),
                     (13, T.FLOWER_RED), (14, T.TULIP)):
         place(g, 9, c, tile)
     place_piece(g, "bush", 9, 3)

@@ -9,7 +9,7 @@ import math
 import numpy as np
 from PIL import Image, ImageDraw
 
-from common import PALETTE, SUPER, Canvas, font
+from common import FONT_BLACK, PALETTE, SUPER, Canvas, font
 
 OUTLINE = PALETTE["outline"]
 
@@ -151,3 +151,15 @@ def heart(canvas, cx, cy, r, fill, outline=OUTLINE, width=1.5):
         y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
         pts.append((cx + x * r / 16, cy - y * r / 16))
     canvas.polygon(pts, fill=fill, outline=outline, width=width)
+
+
+def key_cap(canvas, x, y, size, letter="Z"):
+    """A yellow key cap with a bold letter on it, `size` pixels square with its top-left corner at
+    (x, y): the key the player presses."""
+    k = size / 26.0
+    top = PALETTE["yellow"]
+    canvas.rect(x, y, x + 26 * k, y + 26 * k, fill=mix(top, OUTLINE, 0.25), width=1.8, radius=6 * k)
+    canvas.rect(x + 2 * k, y + 0.8 * k, x + 24 * k, y + 20.5 * k, fill=top, outline=None, radius=5 * k)
+    canvas.rect(x + 4 * k, y + 2.4 * k, x + 15 * k, y + 4.8 * k, fill=mix(top, PALETTE["white"], 0.6),
+                outline=None, radius=1.2 * k)
+    canvas.text(x + 13 * k, y + 11 * k, letter, font(FONT_BLACK, int(round(15 * k))), OUTLINE, outline=None)

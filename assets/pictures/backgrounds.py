@@ -1,8 +1,17 @@
 """Draws the stage backgrounds, data/gazo/背景.png: 3 x 5 cells of 512 x 448.
 
 The game draws a stage's cell centred on the 512 x 384 screen, so cell row y shows at screen
-row y - 32 (32 rows are hidden above and below). Cell 0 is the title screen, cell 1 the run's
-sky and far country, cell 2 the closing party picture; the other cells stay empty.
+row y - 32 (32 rows are hidden above and below). Every stage's grass line is at screen y 320
+(cell row 352): the map's grass tiles cover the rest below it.
+
+ 0  the title screen, with the "press Z" prompt where the menu panel covers it once it opens
+ 1  the run's sky, sun and far mountains: the part of the run's scenery that never moves
+ 2  the closing party picture, with a sign saying Z goes back to the title
+ 3  the run's clouds, see-through elsewhere
+ 4  the run's hills and little town, see-through above them
+The game lays 3 and 4 over 1 twice side by side and slides them left as the run goes on, the
+clouds at a twentieth of the ground's pace and the town at a quarter, so those two cells join
+seamlessly left to right (every wave of their hills repeats within 512 pixels).
 """
 import math
 import os
@@ -10,12 +19,14 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, Canvas, Sheet, font  # noqa: E402
-from _world import (OUTLINE, cloud, heart, layer_like, lettering, mix, star,  # noqa: E402
+from common import FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Canvas, Sheet, font  # noqa: E402
+from _world import (OUTLINE, cloud, heart, key_cap, layer_like, lettering, mix, star,  # noqa: E402
                     translucent, vertical_gradient, with_alpha)
+import tiles as T  # noqa: E402
 
 W, H = 512, 448
 TOP = 32  # cell row of the screen's top edge
+GROUND = 320 + TOP  # cell row of the grass line on every stage
 
 SKY_TOP = PALETTE["sky_top"]
 SKY = PALETTE["sky"]
@@ -118,12 +129,12 @@ def title_background():
     for x, y, w, h in ((44, sy(28), 90, 36), (470, sy(40), 96, 40), (62, sy(196), 80, 30),
                        (452, sy(190), 86, 32), (400, sy(-8), 70, 26)):
         cloud(c, x, y, w, h, outline=soft, width=1.8, shade=(226, 240, 252, 255))
-    # far hills, then near hills, down to where the grass tiles begin
-    hill_line(c, sy(268), [(26, 260, 0.1), (14, 150, 0.6)], mix(PALETTE["green"], HAZE, 0.55),
+    # far hills, then near hills reaching down to the grass line
+    hill_line(c, sy(272), [(26, 260, 0.1), (14, 150, 0.6)], mix(PALETTE["green"], HAZE, 0.55),
               mix(OUTLINE, HAZE, 0.5), width=1.6)
-    hill_line(c, sy(316), [(34, 330, 0.35), (10, 120, 0.1)], mix(PALETTE["green"], HAZE, 0.2),
+    hill_line(c, sy(312), [(30, 330, 0.35), (10, 120, 0.1)], mix(PALETTE["green"], HAZE, 0.2),
               mix(OUTLINE, HAZE, 0.25), width=1.8, shade=mix(PALETTE["grass"], HAZE, 0.3))
-    for x, y in ((196, sy(258)), (330, sy(262)), (150, sy(270))):
+    for x, y in ((104, sy(274)), (136, sy(268)), (380, sy(266))):   # clear of the prompt
         round_tree(c, x, y, 7, mix(PALETTE["dark_green"], HAZE, 0.45), mix(OUTLINE, HAZE, 0.5),
                    mix(PALETTE["brown"], HAZE, 0.45))
     # sparkles around the name
@@ -149,31 +160,91 @@ def title_background():
     c.line([(122, rib_y - 9), (390, rib_y - 9)], fill=(244, 120, 110, 255), width=2)
     c.text(256, rib_y + 1, "POKOTAN RUN!", font(FONT_BOLD, 17), PALETTE["white"], stroke=0,
            outline=None)
+    start_prompt(c)
     return c
 
 
-def main_background():
+# The title menu opens centred at (256, 288) and its card is opaque over screen x 146..366,
+# y 234..330, so the prompt painted here is hidden the moment the menu comes up (and the
+# high-score screen covers the whole screen). It keeps above the grass tiles at y 320.
+PROMPT = (168, 250, 344, 306)   # screen x0, y0, x1, y1
+
+
+def start_prompt(c):
+    """[Z] でスタート / PRESS Z TO START on a little card in front of the hills."""
+    x0, y0, x1, y1 = PROMPT
+    translucent(c, "rect", x0 + 2, sy(y0) + 4, x1 + 2, sy(y1) + 4, fill=with_alpha(OUTLINE, 60),
+                outline=None, radius=16)
+    c.rect(x0, sy(y0), x1, sy(y1), fill=PALETTE["white"], width=2.2, radius=16)
+    c.rect(x0 + 4, sy(y0) + 4, x1 - 4, sy(y1) - 4, fill=None, outline=PALETTE["yellow"], width=1.4,
+           radius=12)
+    jp, en = font(FONT_ROUND, 19), font(FONT_BOLD, 10)
+    cap = 32
+    words = max(jp.getlength("でスタート"), en.getlength("PRESS Z TO START")) / SUPER
+    left = 256 - (cap + 10 + words) / 2
+    mid = (y0 + y1) / 2
+    key_cap(c, left, sy(mid) - cap / 2, cap)
+    c.text(left + cap + 10, sy(mid) - 7, "でスタート", jp, PALETTE["brown"], outline=None, anchor="lm")
+    c.text(left + cap + 11, sy(mid) + 12, "PRESS Z TO START", en, PALETTE["orange"], outline=None,
+           anchor="lm")
+
+
+def sun(c, x, y, r):
+    """A warm round sun in a soft glow that fades into the sky."""
+    for k in range(10, 0, -1):   # the glow: rings from wide and faint to close and brighter
+        g = r * (1.0 + 0.13 * k)
+        translucent(c, "ellipse", x - g, y - g, x + g, y + g, fill=(255, 250, 220, 16), outline=None)
+    c.ellipse(x - r, y - r, x + r, y + r, fill=(255, 222, 96, 255), outline=(240, 170, 70, 255),
+              width=2)
+    c.ellipse(x - r * 0.62, y - r * 0.66, x - r * 0.06, y - r * 0.14, fill=(255, 244, 188, 255),
+              outline=None)
+
+
+def run_sky():
+    """Cell 1: the sky with the sun, and the far blue mountains on the horizon, too far off to
+    move while the cat runs."""
     c = Canvas(W, H)
-    vertical_gradient(c, 0, H, [(0.0, SKY_TOP), (0.45, SKY), (0.68, (200, 232, 250)),
-                                (0.74, HAZE), (1.0, HAZE)])
-    soft = mix(OUTLINE, SKY, 0.55)
-    for x, y, w, h in ((80, sy(52), 110, 40), (300, sy(30), 80, 28), (452, sy(84), 104, 38),
-                       (196, sy(118), 70, 22), (-30, sy(136), 80, 26), (540, sy(140), 80, 26)):
-        cloud(c, x, y, w, h, fill=(255, 255, 255, 255), outline=soft, width=1.6,
-              shade=(230, 242, 252, 255))
-    # far blue mountains, then the town's hill, then the near green hills
-    hill_line(c, sy(214), [(46, 420, 0.15), (20, 170, 0.5)], mix((150, 170, 220, 255), HAZE, 0.45),
+    vertical_gradient(c, 0, H, [(0.0, SKY_TOP), (0.5, SKY), (0.72, (200, 232, 250)),
+                                (0.79, HAZE), (1.0, HAZE)])
+    sun(c, 446, sy(66), 22)
+    hill_line(c, sy(246), [(46, 420, 0.15), (20, 170, 0.5)], mix((150, 170, 220, 255), HAZE, 0.45),
               mix(OUTLINE, HAZE, 0.6), width=1.4)
-    hill_line(c, sy(244), [(30, 512, 0.45), (8, 128, 0.2)], mix(PALETTE["green"], HAZE, 0.6),
+    # under the ground line, hidden by the grass tiles
+    c.rect(-2, GROUND + 8, W + 2, H + 2, fill=PALETTE["soil"], outline=None)
+    return c
+
+
+# The clouds: (x, cell y, width, height); each is drawn three times, 512 pixels apart, so one
+# crossing an edge comes back in on the other side.
+RUN_CLOUDS = [(80, sy(52), 110, 40), (300, sy(30), 80, 28), (452, sy(96), 104, 38),
+              (196, sy(122), 70, 22), (500, sy(150), 80, 26), (360, sy(168), 60, 20)]
+
+
+def run_clouds():
+    """Cell 3: the clouds alone, drifting slowly over the sun and the mountains."""
+    c = Canvas(W, H)
+    soft = mix(OUTLINE, SKY, 0.55)
+    for x, y, w, h in RUN_CLOUDS:
+        for dx in (-W, 0, W):
+            cloud(c, x + dx, y, w, h, fill=(255, 255, 255, 255), outline=soft, width=1.6,
+                  shade=(230, 242, 252, 255))
+    return c
+
+
+def run_town():
+    """Cell 4: the town's hill with its houses, windmill and trees, then the near green hills
+    down to the grass line. Every wave's period divides 512, so the hills join at the edges."""
+    c = Canvas(W, H)
+    hill_line(c, sy(276), [(30, 512, 0.45), (8, 128, 0.2)], mix(PALETTE["green"], HAZE, 0.6),
               mix(OUTLINE, HAZE, 0.55), width=1.4)
-    town(c, sy(220), 0.45)
+    town(c, sy(252), 0.45)
     for x in (96, 128, 430, 460):
-        round_tree(c, x, sy(236) + (6 if x < 200 else 0), 6, mix(PALETTE["dark_green"], HAZE, 0.5),
+        round_tree(c, x, sy(268) + (6 if x < 200 else 0), 6, mix(PALETTE["dark_green"], HAZE, 0.5),
                    mix(OUTLINE, HAZE, 0.55), mix(PALETTE["brown"], HAZE, 0.5))
-    hill_line(c, sy(276), [(18, 256, 0.3), (6, 96, 0.7)], mix(PALETTE["grass"], HAZE, 0.35),
+    hill_line(c, sy(308), [(18, 256, 0.3), (6, 128, 0.7)], mix(PALETTE["grass"], HAZE, 0.35),
               mix(OUTLINE, HAZE, 0.4), width=1.6, shade=mix(PALETTE["grass"], HAZE, 0.15))
     # under the ground line, hidden by the grass tiles
-    c.rect(-2, sy(290), W + 2, H + 2, fill=PALETTE["soil"], outline=None)
+    c.rect(-2, GROUND + 8, W + 2, H + 2, fill=PALETTE["soil"], outline=None)
     return c
 
 
@@ -219,25 +290,27 @@ def cong_background():
     vertical_gradient(c, 0, H, [(0.0, (255, 196, 150)), (0.4, (255, 226, 170)),
                                 (0.75, (255, 244, 214)), (1.0, (255, 248, 226))])
     rays(c, 256, sy(120), 22, (255, 255, 255, 60), spread=0.5)
-    hill_line(c, sy(300), [(30, 300, 0.2), (12, 128, 0.6)], mix(PALETTE["green"], WARM_HAZE, 0.45),
+    hill_line(c, sy(272), [(30, 300, 0.2), (12, 128, 0.6)], mix(PALETTE["green"], WARM_HAZE, 0.45),
               mix(OUTLINE, WARM_HAZE, 0.45), width=1.6)
-    hill_line(c, sy(336), [(20, 512, 0.5), (6, 100, 0.2)], mix(PALETTE["grass"], WARM_HAZE, 0.15),
+    hill_line(c, sy(308), [(20, 512, 0.5), (6, 100, 0.2)], mix(PALETTE["grass"], WARM_HAZE, 0.15),
               mix(OUTLINE, WARM_HAZE, 0.3), width=1.8, shade=mix(PALETTE["grass"], WARM_HAZE, 0.35))
     # streamers hanging from the garland along the top
     for x, col in ((20, PALETTE["pink"]), (150, PALETTE["yellow"]), (360, PALETTE["blue"]),
                    (492, PALETTE["green"])):
         streamer(c, x, sy(8), 60 + rng.uniform(0, 40), col, rng)
     # balloons at the two sides
-    for x, y, col in ((40, sy(150), PALETTE["red"]), (64, sy(192), PALETTE["yellow"]),
-                      (30, sy(228), PALETTE["blue"]), (470, sy(152), PALETTE["purple"]),
-                      (440, sy(196), PALETTE["pink"]), (482, sy(236), PALETTE["green"])):
+    # (their strings end above the flags that stand on the grass at both edges, y 256..320)
+    for x, y, col in ((40, sy(140), PALETTE["red"]), (64, sy(180), PALETTE["yellow"]),
+                      (30, sy(200), PALETTE["blue"]), (470, sy(142), PALETTE["purple"]),
+                      (440, sy(184), PALETTE["pink"]), (482, sy(204), PALETTE["green"])):
         c.line([(x, y + 18), (x + 4, y + 40), (x - 2, y + 62)], width=1.2)
         c.polygon([(x - 3, y + 20), (x + 3, y + 20), (x, y + 15)], fill=col, width=1.2)
         c.ellipse(x - 14, y - 17, x + 14, y + 17, fill=col, width=2)
         c.ellipse(x - 9, y - 12, x - 3, y - 3, fill=mix(col, PALETTE["white"], 0.6), outline=None)
-    confetti(c, rng, 90, (0, sy(0), W, sy(300)),
-             avoid=[(40, sy(50), 472, sy(240)), (-20, sy(120), 100, sy(310)),
-                    (412, sy(120), 530, sy(310))])
+    confetti(c, rng, 90, (0, sy(0), W, sy(280)),
+             avoid=[(40, sy(50), 472, sy(240)), (-20, sy(110), 100, sy(290)),
+                    (412, sy(110), 530, sy(290)), (PROMPT_SIGN[0] - 10, sy(PROMPT_SIGN[1] - 10),
+                                                   PROMPT_SIGN[2] + 10, sy(320))])
     # the message
     lettering(c, 256, sy(92), "おめでとう！", FONT_BLACK, 62,
               [PALETTE["red"], PALETTE["orange"], PALETTE["yellow"], PALETTE["green"],
@@ -258,16 +331,42 @@ def cong_background():
     c.text(256, sy(205), "さいごまで あそんでくれて", font(FONT_ROUND, 17), PALETTE["outline"],
            outline=None)
     c.text(256, sy(224), "ありがとう！", font(FONT_ROUND, 17), PALETTE["red"], outline=None)
-    # under the grass line (row 11 of the party map is grass)
-    c.rect(-2, sy(356), W + 2, H + 2, fill=PALETTE["soil"], outline=None)
+    back_sign(c)
+    # under the grass line, hidden by the grass tiles
+    c.rect(-2, GROUND + 8, W + 2, H + 2, fill=PALETTE["soil"], outline=None)
     return c
+
+
+# The closing screen waits for Z to go back to the title: a little wooden sign says so, standing
+# on the grass at the bottom middle (the map keeps its flowers and bushes clear of it).
+PROMPT_SIGN = (196, 266, 316, 302)   # the board: screen x0, y0, x1, y1
+
+
+def back_sign(c):
+    """[Z] タイトルへ on a wooden board with two legs on the grass line."""
+    x0, y0, x1, y1 = PROMPT_SIGN
+    for px in (x0 + 18, x1 - 18):
+        c.rect(px - 3, sy(y1) - 2, px + 3, GROUND + 3, fill=T.WOOD_DARK, width=1.6, radius=1.5)
+    translucent(c, "rect", x0 + 2, sy(y0) + 3, x1 + 2, sy(y1) + 3, fill=with_alpha(OUTLINE, 60),
+                outline=None, radius=8)
+    c.rect(x0, sy(y0), x1, sy(y1), fill=T.WOOD, width=2.0, radius=8)
+    c.rect(x0 + 4, sy(y0) + 4, x1 - 4, sy(y1) - 4, fill=PALETTE["cream"], outline=None, radius=5)
+    jp = font(FONT_ROUND, 16)
+    cap = 24
+    words = jp.getlength("タイトルへ") / SUPER
+    left = (x0 + x1) / 2 - (cap + 7 + words) / 2
+    mid = sy((y0 + y1) / 2)
+    key_cap(c, left, mid - cap / 2, cap)
+    c.text(left + cap + 7, mid + 0.5, "タイトルへ", jp, PALETTE["brown"], outline=None, anchor="lm")
 
 
 def build():
     sheet = Sheet(3, 5, W, H)
     sheet.put(0, title_background())
-    sheet.put(1, main_background())
+    sheet.put(1, run_sky())
     sheet.put(2, cong_background())
+    sheet.put(3, run_clouds())
+    sheet.put(4, run_town())
     return sheet
 
 

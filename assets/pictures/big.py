@@ -4,10 +4,11 @@
    (x + 512, 193), sliding left over the tile map and under the characters, so its left and
    right edges must join and it shows one row lower than its own rows (screen y = row + 1).
    It carries everything that shows the running: grass tufts and flowers on the ground line
-   (screen y 288), the grass's wavy underside, stones in the soil and a stretch of fence.
-1: the game-over picture over the frozen run: a dark veil and the lettering in the band
-   between the run's score (digits at y 16..48, drawn over this picture) and the retry menu
-   (which comes up over y 128..256 a little later).
+   (screen y 320), the grass's wavy underside, stones in the soil and a stretch of fence.
+1: the game-over picture over the frozen run: a dark ribbon with the lettering in the band
+   between the run's time (digits at y 16..48, drawn over this picture) and the retry menu.
+   The game draws this picture over the retry menu (x 128..384, y 128..256), so that part is
+   left fully transparent and nothing dims the rest of the screen: the menu must look alive.
 2: the high-score screen, opaque. The game draws the numbers on it in 32 x 32 digit cells:
    three best times centred at y 132, 196, 260 over x 64..208, and the best distance at
    y 320 over x 64..186; the labels stay right of x 215.
@@ -23,7 +24,7 @@ from _world import OUTLINE, lettering, mix, star, translucent, vertical_gradient
 import tiles as T  # noqa: E402
 
 W, H = 512, 384
-GROUND = 288 - 1       # the ground line (screen y 288) in the scrolling picture's own rows
+GROUND = 320 - 1       # the ground line (screen y 320) in the scrolling picture's own rows
 BAND = GROUND + 12     # the underside of the grass band
 
 
@@ -123,7 +124,7 @@ def scrolling_ground():
     # stones and specks in the soil
     for k in range(11):
         x = k * W / 11 + rng.uniform(0, 30)
-        y = rng.uniform(BAND + 14, 378)
+        y = rng.uniform(BAND + 14, H - 7)
         rx = rng.uniform(3.5, 7.5)
         col = rng.choice([T.STONE_COL, (196, 176, 150, 255), (214, 186, 146, 255)])
         w.ellipse(x - rx, y - rx * 0.7, x + rx, y + rx * 0.7, fill=col, width=1.4)
@@ -131,12 +132,12 @@ def scrolling_ground():
                   outline=None)
     for k in range(34):
         x = rng.uniform(0, W)
-        y = rng.uniform(BAND + 8, 382)
+        y = rng.uniform(BAND + 8, H - 2)
         r = rng.uniform(1.0, 1.8)
         w.ellipse(x - r * 1.3, y - r, x + r * 1.3, y + r, fill=T.SOIL_SPOT, outline=None)
     for k in range(5):  # short strata dashes
         x = k * W / 5 + rng.uniform(0, 60)
-        y = rng.uniform(330, 370)
+        y = rng.uniform(BAND + 10, H - 8)
         w.line([(x, y), (x + 10, y + 1), (x + 18, y)], fill=T.SOIL_SHADE, width=1.6)
     # the fence and a way-marker, then tufts and flowers along the line
     fence(w, 292, 442)
@@ -163,23 +164,33 @@ def tear(c, x, y, r, colour):
               outline=None)
 
 
+MENU_HOLE = (128, 128, 384, 256)   # where the retry menu shows through, untouched
+RIBBON = (54, 126)                 # the game-over ribbon's rows, between the time and the menu
+
+
 def game_over():
     c = Canvas(W, H)
-    # the veil: dark, a little heavier towards the top where the lettering sits
-    vertical_gradient(c, 0, H, [(0.0, (30, 22, 40, 190)), (0.4, (30, 22, 40, 150)),
-                                (1.0, (30, 22, 40, 130))])
-    blue = (120, 150, 230, 255)
-    # "GAME OVER" covers about y 50..103 with its shadow, the small line under it y 103..128
-    lettering(c, 256, 70, "GAME OVER", FONT_BLACK, 48,
+    top, bottom = RIBBON
+    # a dusky ribbon across the screen, its edges a little lighter, with a soft shadow under it
+    translucent(c, "rect", -4, top + 3, W + 4, bottom - 0.5, fill=(30, 22, 40, 70), outline=None)
+    vertical_gradient(c, top, bottom - 3, [(0.0, (44, 34, 70, 215)), (0.5, (34, 26, 54, 200)),
+                                           (1.0, (44, 34, 70, 215))])
+    for y in (top + 2.5, bottom - 5.5):
+        translucent(c, "rect", -4, y - 0.8, W + 4, y + 0.8, fill=(200, 190, 240, 150), outline=None)
+    # "GAME OVER" fills the ribbon, the small line under it keeps above the menu
+    lettering(c, 256, 78, "GAME OVER", FONT_BLACK, 38,
               [(140, 170, 240, 255), (170, 140, 230, 255)], rim=PALETTE["white"], rim_w=2.5,
-              outline_w=3.0, shadow=(0, 4), gloss=0.55,
+              outline_w=3.0, shadow=(0, 3), gloss=0.55,
               angles=[3, -2, 2, -3, 0, 3, -2, 2, -3], lifts=[0, 2, 0, 2, 0, 2, 0, 2, 0], tracking=1)
-    lettering(c, 256, 114, "ゲームオーバー", FONT_BOLD, 18, [PALETTE["white"]], rim_w=0,
-              outline_w=3.0, shadow=(0, 2), gloss=0.0, tracking=2)
-    # a few falling tears beside the lettering
-    for x, y, r in ((52, 72, 6.0), (464, 82, 5.5), (84, 114, 4.2), (430, 118, 4.5)):
-        tear(c, x, y, r, blue)
-    return c
+    lettering(c, 256, 110, "ゲームオーバー", FONT_BOLD, 13, [PALETTE["white"]], rim_w=0,
+              outline_w=2.5, shadow=(0, 2), gloss=0.0, tracking=2)
+    # falling tears at the ribbon's ends
+    for x, y, r in ((70, 84, 6.0), (444, 88, 5.5), (104, 106, 4.2), (410, 108, 4.5)):
+        tear(c, x, y, r, (120, 150, 230, 255))
+    picture = c.final()
+    # whatever the drawing above did, the menu's rectangle stays fully see-through
+    picture.paste((0, 0, 0, 0), MENU_HOLE)
+    return picture
 
 
 def stopwatch(c, x, y, r, colour):
@@ -217,8 +228,8 @@ def high_scores():
               [PALETTE["orange"], PALETTE["red"], PALETTE["pink"], PALETTE["purple"],
                PALETTE["blue"]], rim_w=2.5, outline_w=2.5, shadow=(0, 4), gloss=0.5,
               angles=[-3, 3, -2, 3, -3], tracking=-1)
-    c.rect(196, 74, 316, 92, fill=PALETTE["red"], width=1.8, radius=9)
-    c.text(256, 83.5, "HIGH SCORE", font(FONT_BOLD, 12), PALETTE["white"], outline=None)
+    c.rect(188, 74, 324, 92, fill=PALETTE["red"], width=1.8, radius=9)
+    c.text(256, 83.5, "HIGH SCORES", font(FONT_BOLD, 12), PALETTE["white"], outline=None)
     for x, yy, r in ((112, 44, 11), (400, 44, 11), (84, 70, 6), (428, 70, 6)):
         star(c, x, yy, r, PALETTE["yellow"], width=1.6, inner=0.48)
     rows = [

@@ -3,7 +3,9 @@
 8 x 4 cells of 96 x 96; every sprite faces right (the game mirrors the sheet itself).
 The player stands with its feet on row 84 of its cell and fills the standing hit box
 x 38..58, y 22..82; while sliding it lies along x 24..72, y 64..80. The rival stands on
-row 56 of its cell (it is drawn 28 pixels lower on the screen than the player).
+row 88 of its cell (the game draws it 4 pixels higher on the screen than the player, so both
+stand on the grass line at screen y 320).
+Cel 14 is the bump: a flash the game lays over the player for a moment after a thing hits it.
 """
 import math
 import os
@@ -242,8 +244,9 @@ def sweat(x, y):
 def draw_slide(fig, phase):
     """Belly slide, head first, ears laid back: the body lies along x 24..72, y 64..80."""
     kick = 0.0 if phase == 0 else 1.0
-    dust([(11.5, 80.5, 4.0), (4.5, 77.0, 2.6)] if phase == 0 else
-         [(9.5, 80.0, 3.6), (15.5, 82.0, 2.4), (3.5, 78.5, 2.8)])(fig)
+    # the puffs keep a few pixels clear of the cell's left edge
+    dust([(14.5, 80.5, 4.0), (8.0, 77.0, 2.6)] if phase == 0 else
+         [(13.5, 80.0, 3.6), (19.5, 82.0, 2.4), (8.5, 78.5, 2.8)])(fig)
     draw_tail(fig, [(32, 72), (25, 67.5 + kick), (22, 61), (24.5 - kick, 55), (21 - kick, 52)])
     # far leg kicked back, far arm reaching forward along the ground
     draw_leg(fig, (36, 75), (29.5, 78.0), (24.5, 79.5 + kick), 190, FUR_FAR, far=True)
@@ -330,7 +333,7 @@ FAST = [
 
 
 # ---------------------------------------------------------------------------------------------
-# The rival: Pon the tanuki, feet on row 56.
+# The rival: Pon the tanuki, drawn with its feet on row 57 and moved down to row 88.
 
 def draw_scarf_ends(fig, phase):
     if phase == 0:
@@ -413,6 +416,40 @@ def draw_tanuki(fig, phase):
 
 
 # ---------------------------------------------------------------------------------------------
+# The bump: things come from the right and meet the cat's chest and face, so the flash bursts
+# there, over the player, and stays four pixels clear of the cell's edges.
+
+BUMP_CENTRE = (67.0, 39.0)
+BUMP_REACH = [21.5, 17.5, 22.5, 18.5, 20.5, 16.5, 22.0, 18.0, 21.0, 17.0, 22.5]  # ragged spikes
+BUMP_FLASH = (255, 228, 84, 255)
+BUMP_RIM = (255, 150, 60, 255)
+
+
+def ragged_star(cx, cy, reach, inner, turn=-90.0):
+    """A burst whose spikes reach a different length each, like a comic book "bonk"."""
+    pts = []
+    n = len(reach)
+    for i in range(2 * n):
+        r = reach[i // 2] if i % 2 == 0 else inner
+        a = math.radians(turn) + math.pi * i / n
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def bump_cell():
+    fig = Figure(CELL, CELL)
+    cx, cy = BUMP_CENTRE
+    fig.part([ragged_star(cx, cy, BUMP_REACH, 11.0)], BUMP_RIM, width=1.6, shading=None)
+    fig.blob([ragged_star(cx, cy, [r - 4.0 for r in BUMP_REACH], 8.5)], BUMP_FLASH)
+    fig.blob([ragged_star(cx, cy, [r * 0.5 for r in BUMP_REACH], 5.0, turn=-75.0)], (255, 255, 236, 255))
+    # sparks flung out up and to the right, the way the bump came from
+    for (x, y, r) in ((85.5, 16.5, 3.4), (87.0, 56.0, 2.6), (52.0, 12.0, 2.8)):
+        fig.part([star_points(x, y, r, r * 0.38, 4)], (255, 255, 255, 255), width=0.9, shading=None)
+    for (x0, y0, x1, y1) in ((80.5, 23.0, 85.0, 18.5), (83.5, 43.0, 88.5, 44.2), (61.5, 18.0, 60.0, 12.5)):
+        fig.stroke([(x0, y0), (x1, y1)], 1.6, OUT)
+        fig.stroke([(x0, y0), (x1, y1)], 0.6, (255, 255, 255, 255))
+    return fig
+
 
 def player_cell(index):
     fig = Figure(CELL, CELL)
@@ -431,20 +468,25 @@ def player_cell(index):
     return fig
 
 
+RIVAL_DROP = 31  # rows from where draw_tanuki puts the paws (57) to the grass line (88)
+
+
 def rival_cell(index):
     fig = Figure(CELL, CELL)
     draw_tanuki(fig, index - 16)
-    # drawn one pixel low; lifting the finished picture puts the paws on row 56
+    # the game draws the rival at y 280 (cell rows 232..328 of the screen): moving the finished
+    # picture down puts its paws on row 88, on the grass line at screen y 320 like the player's
     picture = fig.final()
-    lifted = Image.new("RGBA", picture.size, (0, 0, 0, 0))
-    lifted.paste(picture.crop((0, 1, CELL, CELL)), (0, 0))
-    return lifted
+    lowered = Image.new("RGBA", picture.size, (0, 0, 0, 0))
+    lowered.paste(picture.crop((0, 0, CELL, CELL - RIVAL_DROP)), (0, RIVAL_DROP))
+    return lowered
 
 
 def build():
     sheet = Sheet(8, 4, CELL, CELL)
     for i in range(1, 13):
         sheet.put(i, player_cell(i))
+    sheet.put(14, bump_cell())
     for i in (16, 17):
         sheet.put(i, rival_cell(i))
     return sheet

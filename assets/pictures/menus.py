@@ -19,18 +19,21 @@ from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Figure, S
 W, H = 256, 128
 OUT = PALETTE["outline"]
 WHITE = (255, 255, 255, 255)
-PANEL = (255, 248, 232, 250)
+PANEL = (255, 248, 232, 255)   # opaque: the title's "press Z" prompt hides under it
 PANEL_EDGE = (255, 222, 170, 255)
 PILL = PALETTE["orange"]
 PILL_EDGE = darker(PALETTE["orange"], 0.25)
 DIM = (150, 122, 124, 255)
 DIM_EN = (190, 168, 164, 255)
 ON_EN = (92, 48, 40, 255)
+UNIT = (255, 250, 232, 255)     # the cream of the score's digits and its "m"
 
 MAIN_ITEMS = [("コースレース", "RACE"), ("エンドレス", "ENDLESS"), ("ハイスコア", "HIGH SCORES")]
 CLOSING_ITEM = ("エンディング", "ENDING")
-COURSES = [("コース1", "みじかい", "SHORT", "7000"), ("コース2", "ふつう", "NORMAL", "10000"),
-           ("コース3", "ながい", "LONG", "12000")]
+# course lengths in metres, as the endless run counts its distance (20 pixels of run a metre):
+# 7000, 10000 and 12000 pixels
+COURSES = [("コース1", "みじかい", "SHORT", "350"), ("コース2", "ふつう", "NORMAL", "500"),
+           ("コース3", "ながい", "LONG", "600")]
 PAUSE_ITEMS = [("つづける", "RESUME"), ("やりなおす", "RESTART"), ("タイトルへ", "TITLE")]
 RETRY_ITEMS = [("もういちど", "RETRY"), ("タイトルへ", "TITLE")]
 
@@ -123,8 +126,11 @@ def course_menu(cursor):
         fig.text(117, y - 2.5, word, font(FONT_ROUND, 12), colour,
                  outline=OUT if chosen else DIM, stroke=1.4 if chosen else 0.25, anchor="lm")
         fig.text(118, y + 8.0, en, font(FONT_BOLD, 7), ON_EN if chosen else DIM_EN, outline=None, anchor="lm")
-        fig.text(219, y + 1, length, font(FONT_BLACK, 15), colour, outline=OUT if chosen else None,
+        fig.text(209, y + 1, length, font(FONT_BLACK, 15), colour, outline=OUT if chosen else None,
                  stroke=2.0, anchor="rm")
+        # the unit, in the bold lower-case m of the endless run's distance
+        fig.text(213.5, y + 2.5, "m", font(FONT_BLACK, 12), UNIT if chosen else DIM,
+                 outline=OUT if chosen else None, stroke=1.6, anchor="lm")
     # back hint
     fig.rect(168, 104, 238, 118, (255, 236, 206, 255), outline=None, radius=7)
     fig.text(203, 111.5, "X: もどる", font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25)
@@ -133,36 +139,36 @@ def course_menu(cursor):
 
 
 def clear_banner():
-    """Drawn centred at (256, 128) over the run, with the retry menu coming up centred at
-    (256, 192) a few seconds later under it: everything stays above y 97 of the cell (screen
-    y 160), so the menu's items below that are never covered."""
+    """Drawn centred at (256, 128) over the run, so the cell spans screen y 64..192; the retry
+    menu comes up centred at (256, 192) a few seconds later, its heading tab from screen y 135.
+    So the whole banner keeps to the cell's rows 0..63 (screen y 64..127), and the ribbon's
+    tails stay inside its sides."""
     fig = Figure(W, H)
     red = PALETTE["red"]
     # ribbon tails folded behind
     for side in (-1, 1):
         def X(v):
             return 128 + side * v
-        tail = [(X(92), 44), (X(126), 44), (X(114), 59), (X(126), 74), (X(92), 74)]
+        tail = [(X(92), 28), (X(122), 28), (X(111), 40), (X(122), 52), (X(92), 52)]
         fig.part([tail], darker(red, 0.18), width=2.2, shading=None)
-        fold = [(X(92), 74), (X(104), 80), (X(104), 67)]
+        fold = [(X(92), 52), (X(102), 57), (X(102), 47)]
         fig.part([fold], darker(red, 0.45), width=1.6, shading=None)
-    ribbon = smooth_points([(26, 34), (128, 27), (230, 34), (230, 72), (128, 65), (26, 72)], steps=10)
+    ribbon = smooth_points([(30, 21), (128, 15), (226, 21), (226, 50), (128, 44), (30, 50)], steps=10)
     fig.part([ribbon], red, width=2.4, shading=(0, 2.0),
-             patches=[([smooth_points([(20, 34), (128, 27), (236, 34), (236, 40), (128, 33), (20, 40)],
+             patches=[([smooth_points([(24, 21), (128, 15), (232, 21), (232, 26), (128, 20), (24, 26)],
                                       steps=10)], lighter(red, 0.35))])
-    glyphs = fig.text_mask("ゴール！", font(FONT_BLACK, 60), (50, 32, 206, 68), keep_ratio=True)
-    fig.mask_part(glyphs, PALETTE["yellow"], width=2.6)
+    glyphs = fig.text_mask("ゴール！", font(FONT_BLACK, 60), (58, 19, 198, 46), keep_ratio=True)
+    fig.mask_part(glyphs, PALETTE["yellow"], width=2.4)
     # "CLEAR!" tag pinned on the ribbon's top edge
-    fig.rect(88, 6, 168, 29, WHITE, width=2.0, radius=11.5)
-    fig.text(128, 18, "CLEAR!", font(FONT_BLACK, 15), PALETTE["orange"], stroke=1.6)
-    # stars and sparkles; the ones under the ribbon keep to its ends, clear of the retry
-    # menu's heading tab (x 60..196, just below the ribbon's middle)
-    for x, y, r, c in ((42, 15, 8, PALETTE["yellow"]), (214, 15, 8, PALETTE["yellow"]),
-                       (46, 88, 5.5, PALETTE["pink"]), (210, 88, 6, PALETTE["blue"]),
-                       (14, 84, 4.5, PALETTE["green"]), (242, 84, 4.5, PALETTE["pink"])):
-        fig.part([star_points(x, y, r, r * 0.45)], c, width=1.5, shading=None)
-    for x, y in ((66, 7), (192, 6), (30, 91), (226, 92)):
-        fig.part([star_points(x, y, 3.6, 1.2, 4)], WHITE, width=1.0, shading=None)
+    fig.rect(94, 2, 162, 19, WHITE, width=1.8, radius=8.5)
+    fig.text(128, 11, "CLEAR!", font(FONT_BLACK, 12), PALETTE["orange"], stroke=1.4)
+    # stars and sparkles around it, all above row 63
+    for x, y, r, c in ((52, 10, 6.5, PALETTE["yellow"]), (204, 10, 6.5, PALETTE["yellow"]),
+                       (18, 12, 5, PALETTE["pink"]), (238, 12, 5, PALETTE["blue"]),
+                       (62, 57, 4.5, PALETTE["green"]), (194, 57, 4.5, PALETTE["pink"])):
+        fig.part([star_points(x, y, r, r * 0.45)], c, width=1.4, shading=None)
+    for x, y in ((76, 7.5), (180, 7.5), (34, 57), (222, 57)):
+        fig.part([star_points(x, y, 3.2, 1.1, 4)], WHITE, width=0.9, shading=None)
     return fig
 
 
@@ -178,7 +184,7 @@ def build():
     for c in range(3):
         sheet.put(12 + c, menu(PAUSE_ITEMS, c, heading=("ポーズ", "PAUSE"), top=32, bottom=116))
     for c in range(2):
-        # the items sit in the card's lower part, clear of the goal banner above (cell y < 97)
+        # the heading tab and items sit a little lower in the card than the pause menu's
         sheet.put(16 + c, menu(RETRY_ITEMS, c, heading=("どうする？", "NEXT?"), top=38, bottom=116))
     return sheet
 

@@ -3,9 +3,9 @@
     /usr/bin/python3 assets/pictures/preview_sprites.py [OUTDIR]   (default /tmp/sprite_preview)
 
 Every sprite is placed with its cell centre at the object's screen position, as the game
-draws it: player at (99, 252), rival at (60, 280), things in their lanes, the goal at
+draws it: player at (240, 284), rival at (x, 280), things in their lanes, the goal at
 (x, 280), the life gauge at (64, 32), the time and distance displays as the score draws
-them, the menus at their screen places. Writes each scene at 1:1 and zoomed 2x, plus a
+them, the menus at their screen places; the grass line is at y 320. Writes each scene at 1:1 and zoomed 2x, plus a
 strip of every player pose and a scene with the contact boxes outlined.
 When the world sheets (背景.png, 大物.png) exist, they are used as the backdrop.
 """
@@ -18,7 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GAZO = os.path.join(os.path.dirname(os.path.dirname(HERE)), "data", "gazo")
 OUT_DIR = sys.argv[1] if len(sys.argv) > 1 else "/tmp/sprite_preview"
 SCREEN = (512, 384)
-GROUND = 288
+GROUND = 320
+PLAYER = (240, 284)
 
 SHEETS = {  # name: (file, columns, cell width, cell height)
     "chara": ("みけ.png", 8, 96, 96),
@@ -62,8 +63,9 @@ def put(scene, sheets, sheet_name, index, x, y):
 def backdrop(sheets, stage=1):
     scene = Image.new("RGBA", SCREEN, (140, 206, 250, 255))
     if sheets.get("bg") is not None:
-        bg = cell("bg", stage, sheets)
-        scene.alpha_composite(bg, (0, -32))
+        # the run's scenery is the still sky with the clouds and the town laid over it
+        for index in ((1, 3, 4) if stage == 1 else (stage,)):
+            scene.alpha_composite(cell("bg", index, sheets), (0, -32))
     else:
         d = ImageDraw.Draw(scene)
         for y in range(GROUND):
@@ -109,35 +111,39 @@ def save(image, name):
 
 def play_scene(sheets, with_boxes=False, fast=False):
     scene = backdrop(sheets)
-    things = [(0, 392, 192), (0, 300, 288), (1, 470, 212), (2, 200, GROUND + 5)]
+    things = [(0, 392, 192), (0, 330, 288), (1, 470, 212), (2, 150, 293)]
     for kind, x, y in things:
         put(scene, sheets, "enemy", kind, x, y)
         if with_boxes:
             boxes(scene, x, y, THING_BOXES[kind])
     put(scene, sheets, "small", 12, 250, 160)        # healing fish
     put(scene, sheets, "chara", 16, 60, 280)         # rival
-    put(scene, sheets, "chara", 10 if fast else 2, 99, 252)
+    put(scene, sheets, "chara", 10 if fast else 2, *PLAYER)
     if with_boxes:
         boxes(scene, 250, 160, THING_BOXES[3], (255, 160, 0, 255))
-        boxes(scene, 99, 252, PLAYER_BOX, (0, 0, 255, 255))
+        boxes(scene, *PLAYER, PLAYER_BOX, (0, 0, 255, 255))
     score_time(scene, sheets, 83456)
     put(scene, sheets, "enemy", 14, 64, 32)          # life gauge, two lives
     return scene
 
 
 def poses_strip(sheets, with_boxes):
-    """Every player pose at (99, 252), cut out around the player, side by side."""
+    """Every player pose at its place, cut out around the player, side by side; then the bump
+    flash over a running pose, and the rival."""
     crops = []
-    for index in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12):
+    x, y = PLAYER
+    for index in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14):
         scene = backdrop(sheets)
-        put(scene, sheets, "chara", index, 99, 252)
+        if index == 14:
+            put(scene, sheets, "chara", 2, x, y)
+        put(scene, sheets, "chara", index, x, y)
         if with_boxes:
-            boxes(scene, 99, 252, SLIDE_BOX if index in (8, 9) else PLAYER_BOX, (0, 0, 255, 255))
-        crops.append(scene.crop((35, 190, 163, 310)))
+            boxes(scene, x, y, SLIDE_BOX if index in (8, 9) else PLAYER_BOX, (0, 0, 255, 255))
+        crops.append(scene.crop((x - 64, y - 62, x + 64, y + 58)))
     rival = backdrop(sheets)
-    for index, x in ((16, 60), (17, 140)):
-        put(rival, sheets, "chara", index, x, 280)
-    crops.append(rival.crop((10, 190, 190, 310)))
+    for index, rx in ((16, 60), (17, 140)):
+        put(rival, sheets, "chara", index, rx, 280)
+    crops.append(rival.crop((10, 222, 190, 342)))
     strip = Image.new("RGBA", (sum(c.width + 2 for c in crops), 120), (255, 255, 255, 255))
     x = 0
     for c in crops:
@@ -160,7 +166,7 @@ def main():
 
     # countdown, endless mode display and lives
     scene = backdrop(sheets)
-    put(scene, sheets, "chara", 1, 99, 252)
+    put(scene, sheets, "chara", 1, *PLAYER)
     put(scene, sheets, "chara", 16, 64, 280)
     put(scene, sheets, "enemy", 9, 256, 192)
     score_distance(scene, sheets, 1234)
@@ -171,11 +177,12 @@ def main():
         strip.alpha_composite(cell("enemy", index, sheets), (k * 130, 0))
     save(strip, "countdown_signs")
 
-    # goal reached: the gate at (300, 280), the banner at (256, 128)
+    # goal reached: the gate at (252, 280) with the cat running through it, the banner at
+    # (256, 128)
     scene = backdrop(sheets)
-    put(scene, sheets, "enemy", 4, 300, 280)
-    put(scene, sheets, "chara", 11, 330, 252)
-    put(scene, sheets, "chara", 17, 180, 280)
+    put(scene, sheets, "enemy", 4, 252, 280)
+    put(scene, sheets, "chara", 11, 264, 284)
+    put(scene, sheets, "chara", 17, 120, 280)
     put(scene, sheets, "menu", 3, 256, 128)
     score_time(scene, sheets, 75432)
     save(scene, "goal")
@@ -184,12 +191,11 @@ def main():
         put(strip, sheets, "enemy", index, 90 + k * 166, 280)
     save(strip, "goal_frames")
 
-    # title: press-to-start key cap, then the menus at (256, 288)
+    # title: the press-to-start prompt is painted in the background; the menus come up over
+    # it at (256, 288)
     for name, index in (("title_press", None), ("title_menu", 1), ("title_menu4", 7), ("title_course", 9)):
         scene = backdrop(sheets, 0)
-        if index is None:
-            put(scene, sheets, "small", 13, 256, 288)
-        else:
+        if index is not None:
             put(scene, sheets, "menu", index, 256, 288)
         save(scene, name)
 
@@ -197,10 +203,11 @@ def main():
     scene = play_scene(sheets)
     put(scene, sheets, "menu", 13, 256, 192)
     save(scene, "pause")
+    # the game draws the game-over picture over the retry menu
     scene = play_scene(sheets)
+    put(scene, sheets, "menu", 16, 256, 192)
     if sheets.get("big") is not None:
         scene.alpha_composite(cell("big", 1, sheets))
-    put(scene, sheets, "menu", 16, 256, 192)
     save(scene, "retry")
 
     # high-score digits over the high-score panel picture (or the title sky)
@@ -212,10 +219,10 @@ def main():
     score_distance(scene, sheets, 1234, x=32, y=320)
     save(scene, "hiscore")
 
-    # caught: the dazed player and the rival standing over it
+    # caught: the dazed player and the rival right behind it
     scene = backdrop(sheets)
-    put(scene, sheets, "chara", 7, 99, 252)
-    put(scene, sheets, "chara", 16, 80, 280)
+    put(scene, sheets, "chara", 7, *PLAYER)
+    put(scene, sheets, "chara", 16, 225, 280)
     save(scene, "caught")
     print(OUT_DIR)
 

@@ -5,9 +5,11 @@ few scroll positions with stand-ins where the player and the things stand, the g
 screen, the high-score screen with sample numbers, the closing "cong" screen, and a test strip
 of every slope with its collision line drawn over it in red.
 
-Pictures are placed the way the game places them: the stage background centred at (256, 192),
-the tile map cell by cell from the top-left, the scrolling picture centred at (x, 193) and
-(x + 512, 193), and full-screen pictures centred at (256, 192). When the character, thing,
+Pictures are placed the way the game places them: the stage background centred at (256, 192)
+(for the run, the still sky with the clouds and the town laid over it twice side by side,
+slid left by a twentieth and a quarter of the ground's way), the tile map cell by cell from the
+top-left, the scrolling picture centred at (x, 193) and (x + 512, 193), and full-screen pictures
+centred at (256, 192). The player stands at (240, 284) on the grass line at y 320. When the character, thing,
 digit and menu sheets exist they are used; otherwise plain boxes stand in for them.
 """
 import os
@@ -110,10 +112,22 @@ def draw_distance(screen, digits, x0, y, n):
     centred(screen, digits[11], x0 + 90, y)
 
 
-def stage(bg, tiles, map_name, big=None, scroll=None):
+def run_layers(screen, bgs, scroll):
+    """The run's far layers for the ground picture at x = scroll: the ground moves 3 pixels a
+    unit of run distance, the clouds 0.15 and the town 0.75."""
+    distance = (256 - scroll) / 3.0
+    for index, pace in ((3, 0.15), (4, 0.75)):
+        offset = (distance * pace) % 512
+        centred(screen, bgs[index], 256 - offset, 192)
+        centred(screen, bgs[index], 256 - offset + 512, 192)
+
+
+def stage(bg, tiles, map_name, big=None, scroll=None, layers=None):
     screen = Image.new("RGBA", SCREEN, (0, 0, 0, 255))
     cells, objects = load_map(map_name)
     centred(screen, bg, 256, 192)
+    if layers is not None:
+        run_layers(screen, layers, 256 if scroll is None else scroll)
     draw_map(screen, tiles, cells)
     if big is not None and scroll is not None:
         centred(screen, big, scroll, 193)
@@ -184,28 +198,25 @@ def main():
     enemies = sheet_cells("敵.png", 128, 128)
     digits = digit_cells()
 
-    # title: press-to-start sign, then the main menu
-    for name, picture in (("title_start", smalls[13] if smalls else None),
-                          ("title_menu", menus[0] if menus else None)):
-        screen, _ = stage(bgs[0], tiles, "title")
-        if picture is not None:
-            centred(screen, picture, 256, 288)
-        elif name == "title_start":
-            stand_in(screen, 256, 288, 32, 32, "Z")
-        else:
-            stand_in(screen, 256, 288, 256, 128, "menu")
-        screen.save(os.path.join(OUT, name + ".png"))
+    # title: the press-to-start prompt is painted in the background; then the main menu over it
+    screen, _ = stage(bgs[0], tiles, "title")
+    screen.save(os.path.join(OUT, "title_start.png"))
+    if menus:
+        centred(screen, menus[0], 256, 288)
+    else:
+        stand_in(screen, 256, 288, 256, 128, "menu")
+    screen.save(os.path.join(OUT, "title_menu.png"))
 
     # the run, at a few scroll positions
     for x in (256, 130, 0, -128, -254):
-        screen, objects = stage(bgs[1], tiles, "main", bigs[0], x)
+        screen, objects = stage(bgs[1], tiles, "main", bigs[0], x, layers=bgs)
         if chara:
-            centred(screen, chara[2], 112, 252)
+            centred(screen, chara[2], 240, 284)
         else:
-            stand_in(screen, 112, 252, 32, 72, "P")
+            stand_in(screen, 240, 284, 32, 72, "P")
         # things: an obstacle on the ground (kind 2), a flyer (kind 1), a lane-changer (kind 0)
         # and a healing item (kind 3)
-        for kind, tx, ty in ((2, 430, 293), (1, 300, 212), (0, 200, 192), (3, 480, 160)):
+        for kind, tx, ty in ((2, 430, 293), (1, 330, 212), (0, 120, 192), (3, 480, 160)):
             picture = None
             if kind == 3 and smalls:
                 picture = smalls[12]
@@ -218,14 +229,17 @@ def main():
         draw_time(screen, digits, 216, 32, 75432)
         screen.save(os.path.join(OUT, "main_%+04d.png" % x))
 
-    screen, _ = stage(bgs[1], tiles, "main", bigs[0], 100)
+    # game over: the game draws its picture over the retry menu, which shows through untouched
+    screen, _ = stage(bgs[1], tiles, "main", bigs[0], 100, layers=bgs)
+    menu_screen = screen.copy()
     centred(screen, bigs[1], 256, 192)
     screen.save(os.path.join(OUT, "gameover.png"))
     if menus:
-        centred(screen, menus[16], 256, 192)
+        centred(menu_screen, menus[16], 256, 192)
     else:
-        stand_in(screen, 256, 192, 256, 128, "retry menu")
-    screen.save(os.path.join(OUT, "gameover_menu.png"))
+        stand_in(menu_screen, 256, 192, 256, 128, "retry menu")
+    centred(menu_screen, bigs[1], 256, 192)
+    menu_screen.save(os.path.join(OUT, "gameover_menu.png"))
 
     screen, _ = stage(bgs[0], tiles, "title")
     centred(screen, bigs[2], 256, 192)
@@ -234,13 +248,8 @@ def main():
     draw_distance(screen, digits, 80, 320, 4821)
     screen.save(os.path.join(OUT, "hiscore.png"))
 
+    # the closing screen: its "Z: back to the title" sign is painted in the background
     screen, objects = stage(bgs[2], tiles, "cong")
-    for name, x, y in objects:
-        if name == "kurezi":
-            if smalls:
-                centred(screen, smalls[13], x, y)
-            else:
-                stand_in(screen, x, y, 32, 32, "Z")
     screen.save(os.path.join(OUT, "cong.png"))
 
     slope_strip(tiles).save(os.path.join(OUT, "slopes.png"))

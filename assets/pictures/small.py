@@ -4,7 +4,9 @@
  10    the separator of the time m:ss:mmm
  11    the distance unit "m", drawn 26 pixels right of the last digit
  12    the healing fish of the endless run
- 13    the "press Z" key cap (title screen, closing screen, the first moment of every effect)
+ 13    left fully transparent: the game shows it for the title's and the closing screen's
+       "press Z" prompts and for the first moment of every effect, all over the screen, so
+       the prompts are painted into the stage backgrounds instead (背景.png cells 0 and 2)
  15    the spawner, an invisible object: left fully transparent
 """
 import os
@@ -14,7 +16,7 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import (FONT_BLACK, PALETTE, Figure, Sheet, darker, dilate, ellipse_points,  # noqa: E402
-                    font, heart_points, lighter, smooth_points, star_points)
+                    font, heart_points, smooth_points, star_points)
 
 CELL = 32
 OUT = PALETTE["outline"]
@@ -65,41 +67,40 @@ def metres():
     return fig
 
 
+FISH_SCALE = 0.82          # the fish is drawn on a 32-pixel plan, then shrunk ...
+FISH_SHIFT = (3.0, 3.8)    # ... and moved so the tail and the sparkle keep 1.5 pixels off the edges
+
+
 def fish():
     """A plump coral fish with a heart on its side: it gives back a life."""
     fig = Figure(CELL, CELL)
+    k = FISH_SCALE
+
+    def P(points):
+        return [(FISH_SHIFT[0] + x * k, FISH_SHIFT[1] + y * k) for x, y in points]
+
+    def E(cx, cy, rx, ry):
+        return P(ellipse_points(cx, cy, rx, ry))
+
     body_c = (255, 128, 110, 255)
     tail = smooth_points([(24.0, 16.0), (29.5, 10.0), (30.0, 13.5), (28.2, 16.2), (30.0, 19.5), (29.0, 23.0)],
                          steps=5)
-    fig.part([tail], darker(body_c, 0.1), width=1.5, shading=None)
+    fig.part([P(tail)], darker(body_c, 0.1), width=1.4, shading=None)
     fin = smooth_points([(12.0, 9.5), (16.5, 5.0), (21.5, 6.5), (21.0, 10.0)], steps=5)
-    fig.part([fin], darker(body_c, 0.1), width=1.4, shading=None)
+    fig.part([P(fin)], darker(body_c, 0.1), width=1.3, shading=None)
     body = smooth_points([(2.0, 16.5), (6.0, 10.5), (14.0, 7.5), (22.0, 10.0), (26.5, 16.0), (22.0, 22.0),
                           (14.0, 24.5), (6.0, 22.0)], steps=8)
-    belly = ellipse_points(13.0, 22.5, 10.0, 4.0)
-    fig.part([body], body_c, width=1.6, patches=[([belly], (255, 230, 206, 255))], shading=(1.2, 1.2))
+    fig.part([P(body)], body_c, width=1.5, patches=[([E(13.0, 22.5, 10.0, 4.0)], (255, 230, 206, 255))],
+             shading=(1.0, 1.0))
     # gill line, eye, smile, cheek
-    fig.stroke([(10.5, 12.0), (9.5, 16.0), (10.5, 20.0)], 0.8, darker(body_c, 0.45), smooth=True)
-    fig.blob([ellipse_points(6.6, 14.6, 1.6, 1.9)], OUT)
-    fig.blob([ellipse_points(6.1, 13.9, 0.6, 0.7)], WHITE)
-    fig.stroke([(3.6, 18.4), (5.0, 19.4), (6.8, 19.0)], 0.7, smooth=True)
+    fig.stroke(P([(10.5, 12.0), (9.5, 16.0), (10.5, 20.0)]), 0.8, darker(body_c, 0.45), smooth=True)
+    fig.blob([E(6.6, 14.6, 1.8, 2.1)], OUT)
+    fig.blob([E(6.1, 13.9, 0.7, 0.8)], WHITE)
+    fig.stroke(P([(3.6, 18.4), (5.0, 19.4), (6.8, 19.0)]), 0.7, smooth=True)
     # a little heart on its side: it heals
-    fig.part([heart_points(17.5, 15.8, 7.0)], (255, 246, 250, 255), width=0.9, shading=None)
-    fig.blob([heart_points(17.5, 15.9, 4.6)], PALETTE["red"])
-    fig.part([star_points(26.5, 5.0, 3.4, 1.2, 4)], WHITE, width=0.8, shading=None)
-    return fig
-
-
-def key_cap():
-    """A yellow key cap with a bold Z: press the decide key."""
-    fig = Figure(CELL, CELL)
-    side = darker(PALETTE["yellow"], 0.25)
-    fig.rect(3.5, 4.5, 28.5, 29.5, side, width=1.8, radius=6)
-    fig.rect(5.5, 5.0, 26.5, 24.5, PALETTE["yellow"], outline=None, radius=5)
-    fig.rect(7.5, 6.5, 20.5, 9.5, lighter(PALETTE["yellow"], 0.6), outline=None, radius=1.5)
-    mask = fig.text_mask("Z", font(FONT_BLACK, 40), (10.5, 8.5, 21.5, 21.5))
-    fig.mask_part(mask, OUT, width=0)
-    fig.part([star_points(26.5, 5.5, 3.6, 1.4, 4)], (255, 255, 255, 255), width=0.9, shading=None)
+    fig.part([P(heart_points(17.5, 15.8, 7.4))], (255, 246, 250, 255), width=0.9, shading=None)
+    fig.blob([P(heart_points(17.5, 15.9, 5.0))], PALETTE["red"])
+    fig.part([P(star_points(26.5, 3.0, 3.6, 1.3, 4))], WHITE, width=0.8, shading=None)
     return fig
 
 
@@ -110,7 +111,6 @@ def build():
     sheet.put(10, separator())
     sheet.put(11, metres())
     sheet.put(12, fish())
-    sheet.put(13, key_cap())
     return sheet
 
 

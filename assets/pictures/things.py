@@ -5,7 +5,7 @@ Things travel left towards the player, so they face LEFT. Each body fills its co
 (in cell pixels) so that a hit looks fair:
   0 the floating ghost   x 50..71, y 34..94
   1 the diving crow      x 38..72, y 24..64 (head); x 51..76, y 64..96; x 58..84, y 96..120
-  2 the hedgehog         x 40..65, y 44..84, sitting on the ground line at row 59
+  2 the hedgehog         x 40..65, y 44..84, standing on the ground line at row 91
 """
 import math
 import os
@@ -30,8 +30,9 @@ CROW = (66, 62, 92, 255)
 CROW_WING = (48, 46, 72, 255)
 CROW_SHEEN = (112, 118, 170, 255)
 BEAK = (255, 190, 60, 255)
-QUILLS = (132, 90, 64, 255)
-QUILL_TIPS = (176, 128, 92, 255)
+QUILLS = (96, 70, 160, 255)        # violet: nothing else on the run's ground is this colour
+QUILL_TIPS = (214, 200, 250, 255)
+QUILL_SHINE = (150, 128, 212, 255)
 HEDGEHOG_FACE = (255, 226, 186, 255)
 
 
@@ -65,13 +66,17 @@ def crow(fig):
     fig.part([far_wing], CROW_WING, width=1.6, shading=None)
     for k in range(3):
         fig.stroke([(80 + 3 * k, 40 + 5 * k), (88 + 1.5 * k, 30 + 6 * k)], 0.8, mix(CROW_WING, CROW_SHEEN, 0.5))
-    # tail feathers and tucked feet
-    tail = [smooth_points([(68, 92), (76, 104), (83, 117), (87, 112), (83, 99), (75, 88)], steps=6),
-            smooth_points([(63, 96), (66, 108), (70, 121), (76, 120), (76, 106), (72, 93)], steps=6)]
+    # tail feathers trailing back, and legs hanging down with the talons open: it swoops at
+    # the cat's head, so the way past is under it
+    tail = [smooth_points([(70, 90), (80, 99), (91, 107), (94, 101), (87, 93), (78, 86)], steps=6),
+            smooth_points([(67, 94), (75, 105), (84, 114), (89, 110), (83, 100), (75, 90)], steps=6)]
     fig.part(tail, CROW_WING, width=1.6, shading=None)
-    for fx, fy in ((63.0, 92.0), (69.0, 90.0)):
-        fig.part(limb_shapes([(fx, fy), (fx + 1.0, fy + 7), (fx - 2.5, fy + 10)], [1.4, 1.2, 1.1]), BEAK,
-                 width=1.2, shading=None)
+    for hip, knee, foot in (((63.0, 90.0), (66.0, 99.0), (60.5, 108.0)),
+                            ((70.0, 91.0), (74.0, 101.0), (68.5, 111.0))):
+        toes = [limb_shapes([foot, (foot[0] + 5.5 * math.cos(math.radians(a)),
+                                    foot[1] + 5.5 * math.sin(math.radians(a)))], [1.3, 0.9])[0]
+                for a in (75, 115, 155)]   # talons reaching forward
+        fig.part(limb_shapes([hip, knee, foot], [1.6, 1.4, 1.3]) + toes, BEAK, width=1.2, shading=None)
     # body leaning forward
     body = ellipse_points(63.5, 78.0, 12.5, 19.5, -30)
     belly = ellipse_points(59.5, 80.5, 6.5, 12.5, -30)
@@ -96,116 +101,146 @@ def crow(fig):
     fig.blob([ellipse_points(35.5, 45.0, 3.0, 0.9, -16)], lighter(BEAK, 0.55))
     # eye: big, white, with a determined brow
     fig.part([ellipse_points(47.0, 38.5, 5.2, 6.0)], WHITE, width=1.2, shading=None)
-    fig.blob([ellipse_points(45.0, 39.5, 2.6, 3.4)], OUT)
-    fig.blob([ellipse_points(44.0, 38.0, 1.0, 1.1)], WHITE)
+    fig.blob([ellipse_points(44.6, 40.8, 2.6, 3.4)], OUT)    # looking down at the cat
+    fig.blob([ellipse_points(43.6, 39.3, 1.0, 1.1)], WHITE)
     fig.stroke([(40.5, 30.5), (52.0, 34.0)], 2.0)
     fig.blob([ellipse_points(53.0, 48.5, 3.0, 1.7)], BLUSH)
     fig.blob([ellipse_points(60.0, 32.0, 3.2, 2.0, -30)], mix(CROW, CROW_SHEEN, 0.9))
 
 
-def hedgehog(fig):
-    """The ground obstacle: a round hedgehog asleep on the path, quills up."""
-    ground = 59.0
-    # quills: a zigzag dome over the back, drawn as one outlined part
+def spike_crown(cx, cy, rx, ry, reach, a0, a1):
+    """Sharp quills fanning round an ellipse from angle a0 to a1 (degrees, 0 = right, -90 = up):
+    one tip per entry of `reach` (how far past the ellipse it pokes, as a scale of it), with
+    the valleys between them on the ellipse itself."""
     pts = []
-    n = 15
-    for i in range(n + 1):
-        t = math.pi * (0.02 + 0.96 * i / n)
-        ox, oy = 53.5 - 15.5 * math.cos(t), ground + 1.0 - 17.5 * math.sin(t)
-        ix, iy = 53.5 - 11.0 * math.cos(t + 0.1), ground + 1.0 - 12.5 * math.sin(t + 0.1)
-        pts.append((ox, oy))
-        if i < n:
-            pts.append((ix, iy))
-    pts = [(x, min(y, ground + 2.0)) for x, y in pts]
-    dome = pts + [(69.0, ground + 2.5), (42.0, ground + 2.5)]
-    fig.part([dome], QUILLS, width=1.5, shading=(1.5, 1.5),
-             patches=[([ellipse_points(56.0, ground - 3.5, 9.0, 6.5)], QUILL_TIPS)])
-    # a few quill lines for texture
-    for x0, y0, x1, y1 in ((52, 50, 54, 45.5), (58, 50, 61.5, 46.5), (63, 54, 67, 51.5),
-                           (47, 53, 47.5, 48.5), (56.5, 55.5, 59.5, 52.5)):
-        fig.stroke([(x0, y0), (x1, y1)], 0.8, darker(QUILLS, 0.35))
-    # face poking out to the left
-    face = smooth_points([(47.0, 48.5), (40.0, 51.0), (34.5, 55.0), (36.5, 59.5), (44.0, 61.0), (50.0, 59.0)],
-                         steps=6)
-    fig.part([face], HEDGEHOG_FACE, width=1.5, shading=(1.0, 1.0))
-    fig.part([ellipse_points(34.8, 55.2, 2.0, 1.8)], OUT, width=0.5, shading=None)   # nose
-    fig.blob([ellipse_points(34.3, 54.5, 0.7, 0.5)], (255, 255, 255, 200))
-    fig.stroke([(39.8, 53.6), (41.6, 54.6), (43.4, 53.6)], 0.9, smooth=True)         # sleepy eye
-    fig.blob([ellipse_points(42.0, 57.5, 2.0, 1.2)], BLUSH)
-    # tiny feet
-    for fx in (43.0, 61.0):
-        fig.part([ellipse_points(fx, ground + 1.8, 2.8, 1.8)], HEDGEHOG_FACE, width=1.2, shading=None)
-    # sleep bubble
-    fig.part([ellipse_points(30.0, 48.0, 2.6, 2.6)], (220, 240, 255, 220), width=0.9, shading=None)
-    fig.blob([ellipse_points(29.2, 47.2, 0.8, 0.8)], WHITE)
+    n = len(reach)
+    for i in range(n):
+        for k, scale in ((i, reach[i]), (i + 0.5, 1.0)):
+            t = math.radians(a0 + (a1 - a0) * (k + 0.25) / n)
+            pts.append((cx + scale * rx * math.cos(t), cy + scale * ry * math.sin(t)))
+    return pts
+
+
+def hedgehog(fig):
+    """The ground obstacle: a hedgehog wide awake on the path with every quill up: jump it.
+    Violet quills with pale tips, so it stands out against the wooden fence and the grass;
+    it fills its box and sits on the ground line at row 91 (screen y 320)."""
+    ground = 91.0
+    cx, cy, rx, ry = 54.0, 75.0, 14.0, 14.5   # the round back
+    reach = [1.45, 1.7, 1.55, 1.95, 1.7, 2.0, 1.75, 1.95, 1.6, 1.75, 1.5, 1.55, 1.35]
+    crown = spike_crown(cx, cy, rx, ry, reach, -178, 40)
+    base = [(cx + rx * math.cos(math.radians(a)), cy + ry * math.sin(math.radians(a)))
+            for a in range(40, 190, 10)]
+    # the whole crown in the pale tip colour, then the quills' dark roots over it
+    fig.part([crown + base], QUILL_TIPS, width=1.6, shading=None)
+    roots = spike_crown(cx, cy, rx, ry, [1.0 + (r - 1.0) * 0.45 for r in reach], -178, 40)
+    fig.blob([roots + base], QUILLS)
+    fig.part([ellipse_points(cx, cy, rx * 1.08, ry * 1.08)], QUILLS, width=0, shading=(2.0, 2.0))
+    for i in range(1, len(reach), 2):   # a shine line along every other quill
+        t = math.radians(-178 + 218 * (i + 0.25) / len(reach))
+        x0, y0 = cx + 0.8 * rx * math.cos(t), cy + 0.8 * ry * math.sin(t)
+        x1, y1 = cx + 1.3 * rx * math.cos(t), cy + 1.3 * ry * math.sin(t)
+        fig.stroke([(x0, y0), (x1, y1)], 0.9, QUILL_SHINE)
+    # feet planted on the ground line
+    for fx in (44.0, 61.0):
+        fig.part([ellipse_points(fx, ground - 2.2, 3.6, 2.2)], darker(HEDGEHOG_FACE, 0.45), width=1.2,
+                 shading=None)
+    # face and pointed snout to the left, towards the player
+    face = smooth_points([(50.0, 67.0), (44.5, 67.5), (39.0, 72.0), (33.0, 77.5), (31.5, 80.5),
+                          (35.0, 83.0), (42.0, 86.8), (50.0, 87.0), (54.0, 79.0)], steps=6)
+    fig.part([face], HEDGEHOG_FACE, width=1.6, shading=(1.2, 1.2))
+    fig.part([ellipse_points(32.2, 79.2, 2.6, 2.3)], OUT, width=0.5, shading=None)    # nose
+    fig.blob([ellipse_points(31.5, 78.4, 0.9, 0.7)], (255, 255, 255, 210))
+    # a wide-open eye with a cross brow: awake and not moving out of the way
+    fig.part([ellipse_points(42.5, 74.5, 3.3, 3.9)], WHITE, width=1.0, shading=None)
+    fig.blob([ellipse_points(41.3, 75.1, 2.0, 2.5)], OUT)
+    fig.blob([ellipse_points(40.7, 74.1, 0.8, 0.9)], WHITE)
+    fig.stroke([(38.0, 68.5), (46.5, 70.0)], 1.6)
+    fig.stroke([(35.5, 84.0), (38.0, 85.0), (40.5, 84.2)], 0.9, smooth=True)         # mouth
+    fig.blob([ellipse_points(46.0, 81.5, 2.3, 1.4)], BLUSH)
 
 
 # ---------------------------------------------------------------------------------------------
-# The goal gate: stands on row 72 (the ground line), 128 wide, waving while it celebrates.
+# The goal gate. The game draws it at y 280, so its row 104 is the grass line (screen y 320); the
+# cat runs through the arch in front of it with the top of its head at row 32, so the GOAL sign
+# keeps above row 30 and the posts stand well apart (the opening is about 83 pixels).
 
 POLE = (255, 252, 246, 255)
 POLE_STRIPE = PALETTE["red"]
 BANNER = PALETTE["cream"]
 BALLOONS = [PALETTE["red"], PALETTE["yellow"], PALETTE["blue"], PALETTE["pink"], PALETTE["green"]]
+GATE_GROUND = 104.0
+GATE_POSTS = (19.0, 109.0)
+SIGN_TOP = 5.0
+
+
+def finish_line(fig, ground):
+    """A chequered strip lying on the grass between the posts."""
+    x0, x1 = GATE_POSTS[0] + 2, GATE_POSTS[1] - 2
+    cols = int((x1 - x0) // 4)
+    squares = []
+    for col in range(cols):
+        for row in range(2):
+            if (col + row) % 2:
+                sx = x0 + col * 4
+                squares.append([(sx, ground - 2 + row * 3), (sx + 4, ground - 2 + row * 3),
+                                (sx + 4, ground + 1 + row * 3), (sx, ground + 1 + row * 3)])
+    fig.part([[(x0, ground - 2), (x0 + cols * 4, ground - 2), (x0 + cols * 4, ground + 4), (x0, ground + 4)]],
+             WHITE, width=1.2, patches=[(squares, mix(OUT, WHITE, 0.15))], shading=None)
+
+
+def balloon_bunch(fig, px, side, bob, first_colour):
+    """Two balloons tied to a post below the sign, floating on the outer side."""
+    spots = ((side * 7.5, 40.0), (side * 5.5, 54.0))
+    knot = (px, 64.0)
+    for k, (dx, y) in enumerate(spots):
+        fig.stroke([knot, (px + dx, y + (bob if k else -bob) + 5.0)], 0.6)
+    for k, (dx, y) in enumerate(spots):
+        bx, by = px + dx, y + (bob if k else -bob)
+        colour = BALLOONS[(first_colour + k) % len(BALLOONS)]
+        fig.part([ellipse_points(bx, by, 5.0, 5.8)], colour, width=1.3, shading=(1.2, 1.2))
+        fig.blob([ellipse_points(bx - 1.7, by - 2.2, 1.3, 1.8, 20)], (255, 255, 255, 190))
 
 
 def goal(fig, frame):
     """frame 1 is the still picture shown while the gate approaches; 0 and 2 celebrate."""
-    ground = 72.0
-    bob = (-1.5, 0.0, 1.5)[frame]
-    # chequered finish line on the ground between the poles
-    squares = []
-    for col in range(22):
-        for row in range(2):
-            if (col + row) % 2:
-                x0 = 20 + col * 4
-                squares.append([(x0, ground - 1.5 + row * 3), (x0 + 4, ground - 1.5 + row * 3),
-                                (x0 + 4, ground + 1.5 + row * 3), (x0, ground + 1.5 + row * 3)])
-    fig.part([[(18, ground - 1.5), (110, ground - 1.5), (110, ground + 4.5), (18, ground + 4.5)]], WHITE,
-             width=1.2, patches=[(squares, mix(OUT, WHITE, 0.15))], shading=None)
-    # balloons tied to the pole tops, bobbing
-    for px, side in ((14.0, 1), (114.0, -1)):
-        for k, (dx, dy) in enumerate(((-6.5, 13.0), (6.5, 12.0), (0.0, 6.5))):
-            bx = px + dx
-            by = dy + 1.5 + (bob if k % 2 == 0 else -bob) * 0.8
-            fig.stroke([(px, 24), (bx, by + 4.5)], 0.6)
-        for k, (dx, dy) in enumerate(((-6.5, 13.0), (6.5, 12.0), (0.0, 6.5))):
-            bx = px + dx
-            by = dy + 1.5 + (bob if k % 2 == 0 else -bob) * 0.8
-            colour = BALLOONS[(k + (0 if side > 0 else 2)) % len(BALLOONS)]
-            fig.part([ellipse_points(bx, by, 5.0, 5.8)], colour, width=1.3, shading=(1.2, 1.2))
-            fig.blob([ellipse_points(bx - 1.7, by - 2.2, 1.3, 1.8, 20)], (255, 255, 255, 190))
-    # poles with candy stripes
-    for px in (14.0, 114.0):
-        pole = capsule_points(px, 22.0, px, ground + 1.0, 3.3)
+    ground = GATE_GROUND
+    bob = (-1.0, 0.0, 1.0)[frame]
+    finish_line(fig, ground)
+    for px, side, colour in ((GATE_POSTS[0], -1, 0), (GATE_POSTS[1], 1, 2)):
+        balloon_bunch(fig, px, side, bob, colour)
+    # posts with candy stripes, standing on the grass
+    for px in GATE_POSTS:
+        pole = capsule_points(px, SIGN_TOP + 10.0, px, ground, 3.3)
         stripes = [[(px - 5, y), (px + 5, y - 3.5), (px + 5, y + 0.5), (px - 5, y + 4)]
-                   for y in range(24, int(ground) + 2, 8)]
+                   for y in range(int(SIGN_TOP) + 24, int(ground) - 2, 8)]
         fig.part([pole], POLE, width=1.5, patches=[(stripes, POLE_STRIPE)], shading=(1.4, 0))
-        fig.part([ellipse_points(px, ground + 1.0, 6.5, 2.8)], darker(POLE_STRIPE, 0.1), width=1.3,
-                 shading=None)
-    # the banner, sagging a little in the middle and swaying while it celebrates
-    top = 22.0 + bob * 0.6
+        fig.part([ellipse_points(px, ground, 6.5, 2.6)], darker(POLE_STRIPE, 0.1), width=1.3, shading=None)
+    # the sign across the top, sagging a little and swaying while it celebrates
+    top = SIGN_TOP + max(0.0, bob) * 0.6
     sway = (-1.0, 0.0, 1.0)[frame]
-    banner = smooth_points([(12, top - sway), (64, top + 3.0), (116, top + sway), (116, top + 20 + sway),
-                            (64, top + 23), (12, top + 20 - sway)], steps=8)
+    left, right = GATE_POSTS[0] - 7, GATE_POSTS[1] + 7
+    # (points near each corner keep the curve from bulging past the cell's edges)
+    banner = smooth_points([(left, top + 4 - sway), (left + 4, top + 1 - sway), (64, top + 2.5),
+                            (right - 4, top + 1 + sway), (right, top + 4 + sway), (right, top + 18 + sway),
+                            (right - 4, top + 21 + sway), (64, top + 23), (left + 4, top + 21 - sway),
+                            (left, top + 18 - sway)], steps=8)
     fig.part([banner], BANNER, width=1.8, shading=(0, 1.5),
-             patches=[([capsule_points(10, top + 18.5 - sway, 64, top + 21.5, 2.0),
-                        capsule_points(64, top + 21.5, 118, top + 18.5 + sway, 2.0)], PALETTE["orange"])])
-    for px in (14.0, 114.0):   # the knobs that hold the banner
-        fig.part([ellipse_points(px, top + 9.5, 3.6, 3.6)], PALETTE["yellow"], width=1.3, shading=(1.0, 1.0))
-    glyphs = fig.text_mask("GOAL", font(FONT_BLACK, 24), (36, top + 2.0, 92, top + 18.5), keep_ratio=True)
+             patches=[([capsule_points(left - 2, top + 19.5 - sway, 64, top + 21.5, 2.0),
+                        capsule_points(64, top + 21.5, right + 2, top + 19.5 + sway, 2.0)], PALETTE["orange"])])
+    for px in GATE_POSTS:   # the knobs that hold the sign
+        fig.part([ellipse_points(px, top + 10.5, 3.6, 3.6)], PALETTE["yellow"], width=1.3, shading=(1.0, 1.0))
+    glyphs = fig.text_mask("GOAL", font(FONT_BLACK, 24), (33, top + 3.0, 95, top + 19.5), keep_ratio=True)
     fig.mask_part(glyphs, PALETTE["red"], width=1.5)
-    # sparkles and confetti
+    # sparkles and confetti under the sign, inside the cell
     rng = random.Random(40 + frame)
     if frame == 1:
-        for x, y in ((32, 52), (96, 50), (64, 58)):
+        for x, y in ((36, 44), (92, 42), (64, 52)):
             fig.part([star_points(x, y, 3.8, 1.3, 4)], WHITE, width=0.9, shading=None)
     else:
         for i in range(18):
-            x = rng.uniform(22, 106)
-            y = rng.uniform(7, 66) if i % 4 else rng.uniform(46, 66)
-            if 18 < y < 47 and 8 < x < 120:
-                y = 48 + (y - 18) * 0.6
+            x = rng.uniform(26, 102)
+            y = rng.uniform(36, 96)
             colour = BALLOONS[i % len(BALLOONS)]
             if i % 3 == 0:
                 fig.part([star_points(x, y, 3.8, 1.5)], PALETTE["yellow"], width=0.9, shading=None)
@@ -214,16 +249,23 @@ def goal(fig, frame):
 
 
 # ---------------------------------------------------------------------------------------------
-# Countdown signs, drawn at the middle of the screen.
+# Countdown signs, drawn at the middle of the screen (cell rows 128..256 of the screen), over the
+# cat: the cat's head comes up to screen y 248, so every sign keeps to the cell's rows 0..100.
 
 COUNT_COLOURS = {"3": PALETTE["red"], "2": PALETTE["orange"], "1": PALETTE["yellow"]}
+COUNT_BOX = (32, 8, 96, 86)     # the digits' ink; outline and shadow reach about 9 further
+BURST_MIDDLE = 50               # the "GO!" burst's centre row; its spikes reach 47 + 2 rows
 
 
 def big_sign(fig, text, colour, box, burst=False):
     """Chunky lettering: a coloured face inside a white rim, the dark outline and a drop shadow."""
     if burst:
-        fig.part([star_points(64, 64, 60, 41, 12, -90)], (255, 244, 170, 255), width=2.0, shading=None)
-        fig.blob([star_points(64, 64, 52, 44, 12, -75)], (255, 226, 110, 255))
+        cx, cy = 64, BURST_MIDDLE
+        wide = 1.22   # stretched sideways to hold the word
+        outer = [(cx + (x - cx) * wide, y) for x, y in star_points(cx, cy, 47, 33, 14, -90)]
+        inner = [(cx + (x - cx) * wide, y) for x, y in star_points(cx, cy, 40, 34, 14, -77)]
+        fig.part([outer], (255, 244, 170, 255), width=2.0, shading=None)
+        fig.blob([inner], (255, 226, 110, 255))
     glyphs = fig.text_mask(text, font(FONT_BLACK, 120), box, keep_ratio=True)
     shadow = Image.new("L", glyphs.size, 0)
     shadow.paste(glyphs, (fig.s(3), fig.s(4)))
@@ -270,10 +312,10 @@ def build():
         sheet.put(4 + frame, fig)
     for k, text in enumerate(("3", "2", "1")):
         fig = Figure(CELL, CELL)
-        big_sign(fig, text, COUNT_COLOURS[text], (24, 12, 104, 116))
+        big_sign(fig, text, COUNT_COLOURS[text], COUNT_BOX)
         sheet.put(8 + k, fig)
     fig = Figure(CELL, CELL)
-    big_sign(fig, "GO!", PALETTE["green"], (9, 26, 116, 102), burst=True)
+    big_sign(fig, "GO!", PALETTE["green"], (20, BURST_MIDDLE - 19, 108, BURST_MIDDLE + 17), burst=True)
     sheet.put(11, fig)
     for lives in range(4):
         fig = Figure(CELL, CELL)

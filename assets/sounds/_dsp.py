@@ -110,10 +110,40 @@ def fade_edges(x, fade_in=0.002, fade_out=0.02):
     return x
 
 
-def normalise(x, peak_dbfs=-3.0):
-    """Scale so the highest sample sits at `peak_dbfs` (full scale = 1.0)."""
-    peak = np.max(np.abs(x))
-    return x * (10.0 ** (peak_dbfs / 20.0) / peak)
+def limiter_gain(x, ceiling_dbfs, lookahead=0.0015, release=0.06, loop=False):
+    """Gain, one value per sample, that holds the peaks of x (mono or (n, channels)) at or under
+    `ceiling_dbfs`, for mastering.
+
+    Works like a look-ahead peak limiter run offline: the gain glides down in a straight line
+    over the `lookahead` before each peak that needs it (no distortion from a sudden step) and
+    recovers exponentially with time constant `release`. Where nothing is over the ceiling the
+    gain is exactly 1. With `loop` the signal is treated as endlessly repeating, so the gain at
+    the end leads into the gain at the start just as the sound does.
+    """
+    x = np.asarray(x, dtype=float)
+    peak = np.abs(x) if x.ndim == 1 else np.abs(x).max(axis=1)
+    ceiling = 10.0 ** (ceiling_dbfs / 20.0)
+    need = np.clip(1.0 - ceiling / np.maximum(peak, 1e-12), 0.0, None)  # gain reduction
+    n = len(need)
+    if loop:
+        need = np.tile(need, 3)
+    span = max(1, int(round(lookahead * SR)))
+    # Hold each reduction for the look-ahead before its peak...
+    held = need.copy()
+    for d in range(1, span + 1):
+        np.maximum(held[:-d], need[d:], out=held[:-d])
+    # ...let it die away exponentially afterwards (the running maximum, in the log domain, of
+    # each earlier reduction decayed by the time since)...
+    rate = 1.0 / (release * SR)
+    with np.errstate(divide="ignore"):
+        logs = np.log(held) + np.arange(len(held)) * rate
+    decayed = np.exp(np.maximum.accumulate(logs) - np.arange(len(held)) * rate)
+    # ...and smooth it with a moving average as long as the look-ahead: the reduction then
+    # ramps in a straight line and still covers every peak in full.
+    c = np.concatenate([np.zeros(span + 1), np.cumsum(decayed)])
+    smooth = (c[span + 1:] - c[:-span - 1]) / (span + 1)
+    gain = 1.0 - smooth
+    return gain[n:2 * n] if loop else gain
 
 
 def pan(mono, position):

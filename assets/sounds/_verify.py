@@ -1,14 +1,25 @@
 """Checks the generated sounds as the game will hear them and draws pictures of them.
 
 Builds _check.c, decodes every effect and the music through SDL2_mixer (Mix_LoadWAV on a
-44100 Hz s16 stereo device), then checks and prints:
-  - every file loads; each effect is 0.2..3 s, peaks near -3 dBFS, starts and ends near silence;
+44100 Hz s16 stereo device), then prints a table of each file's peak, true peak, A-weighted
+level in the file and in the game, spectral centroid, lead-in and length (see _levels.py for
+how each is measured), how far the music sits under each effect, and checks:
+  - every file loads; each effect is 0.2..3 s, starts and ends near silence, and peaks at
+    -6 dBFS or lower (sample and true peak), so two effects played together stay clear of
+    full scale;
   - the countdown notes are do (523.25 Hz) and so (783.99 Hz);
-  - the music's decoded length equals the tune's loop period exactly, its peak sits between
-    -1 and -3 dBFS with no clipped samples, and the loop join (last frame -> first frame)
-    steps no more than ordinary neighbouring samples do.
-Writes waveform + spectrogram PNGs to /tmp/oto_*.png. Exits non-zero if any check fails.
-Not part of the build: run /usr/bin/python3 assets/sounds/_verify.py after assets/build.
+  - the mix: in the game the music sits 6..10 dB under every effect heard over it; the hit is
+    the loudest (by 1 dB or more) and the brightest of the run's sounds; the goal's stinger is
+    bright and starts at once; the cheering sounds from its first 5 ms and is within 6 dB of
+    its loudest within 20 ms;
+  - the music's decoded length equals the tune's loop period exactly, its peak (and true peak)
+    sits between -1 and -3 dBFS with no clipped samples, and the loop join (last frame -> first
+    frame) steps no more than ordinary neighbouring samples do.
+Writes waveform + spectrogram PNGs to /tmp/oto_*.png, and /tmp/oto_levels.png (every effect's
+envelope in the game against the music's level). Exits non-zero if any check fails.
+Not part of the build: run /usr/bin/python3 assets/sounds/_verify.py after the generators.
+  --data DIR   measure the files under DIR (laid out like data/oto) instead, e.g. an older copy
+               to compare with.
 """
 import os
 import subprocess
@@ -20,6 +31,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 sys.dont_write_bytecode = True
 from _dsp import OTO, SR
+import _levels
 import effects
 import music
 
@@ -97,27 +109,131 @@ def dominant_hz(x):
     return (k + 0.5 * (a - c) / (a - 2 * b + c)) * SR / (1 << 20)
 
 
+# Roles in the mix. The run's sounds are the ones the hit has to stand out from; the music
+# plays under all of those and under the goal (which stops it: the stinger is what replaces it).
+# The cheering comes after the music has stopped.
+JUMP, SLIDE, HIT, PAUSE, HEAL = "janp.wav", "mawa.wav", "tdamage.wav", "tomar.wav", "aito.wav"
+GOAL, CHEER = "SE_\u96f7.wav", "SE_Kansei.wav"
+DO, SO = "SE_\u30c9.wav", "SE_\u30bd.wav"
+RUN = (JUMP, SLIDE, HIT, PAUSE, HEAL, DO, SO)
+OVER_MUSIC = RUN + (GOAL,)
+EFFECT_PEAK_DBFS = -6.0
+MUSIC_UNDER_DB = (6.0, 10.0)
+HIT_MARGIN_DB = 1.0
+
+
+def table(rows, music_row):
+    """Prints one line per sound, the music last, with how far each effect is over it."""
+    print(f"  {'file':16s} {'peak':>6s} {'true':>6s} {'LAeq':>6s} {'in game':>7s} "
+          f"{'centroid':>8s} {'-40dB':>6s} {'-6dB':>6s} {'length':>6s} {'active':>6s} "
+          f"{'over music':>10s}")
+    print(f"  {'':16s} {'dBFS':>6s} {'dBFS':>6s} {'dBFS':>6s} {'dBFS':>7s} "
+          f"{'Hz':>8s} {'ms':>6s} {'ms':>6s} {'s':>6s} {'s':>6s} {'dB':>10s}")
+    for name, m in list(rows.items()) + [("piano.mp3", music_row)]:
+        over = m["game"] - music_row["game"]
+        print(f"  {name:16s} {m['peak']:6.2f} {m['true_peak']:6.2f} {m['laeq']:6.1f} "
+              f"{m['game']:7.1f} {m['centroid']:8.0f} {m['first_ms']:6.1f} {m['near_ms']:6.1f} "
+              f"{m['seconds']:6.2f} {m['active_s']:6.2f} "
+              f"{'' if name == 'piano.mp3' else f'{over:+10.1f}'}")
+
+
+def level_picture(decoded, names, music_game, path):
+    """Each effect's 10 ms envelope as heard in the game (dB, first 1.2 s) against the music's
+    level in the game: a quick look at which sound leads the mix and how fast each one starts."""
+    width, height, top, bottom = 1200, 520, -6.0, -50.0
+    img = Image.new("RGB", (width, height), (16, 16, 24))
+    d = ImageDraw.Draw(img)
+    font = ImageFont.truetype(LABEL_FONT, 13) if os.path.exists(LABEL_FONT) else None
+
+    def y_of(level):
+        return (top - level) / (top - bottom) * height
+
+    for level in range(-10, -50, -10):
+        d.line([(0, y_of(level)), (width, y_of(level))], fill=(50, 50, 60))
+        d.text((2, y_of(level) + 1), f"{level} dB", fill=(120, 120, 130), font=font)
+    for ms in range(100, 1200, 100):
+        d.line([(ms, 0), (ms, height)], fill=(40, 40, 50))
+    d.line([(0, y_of(music_game)), (width, y_of(music_game))], fill=(255, 255, 255), width=2)
+    d.text((width - 170, y_of(music_game) - 16), "music (LAeq in game)", fill=(255, 255, 255),
+           font=font)
+    colours = [(255, 90, 90), (255, 170, 60), (255, 255, 90), (120, 230, 120), (90, 200, 255),
+               (140, 140, 255), (230, 120, 255), (255, 150, 200), (180, 180, 180)]
+    for i, name in enumerate(names):
+        x = decoded[name] * _levels.EFFECT_GAIN
+        env = _levels.db(_levels.envelope(_levels.a_weight(x)))
+        ms = np.arange(min(len(env), int(1.2 * SR))) * 1000 // SR
+        pts = [(int(m), y_of(max(env[int(m * SR / 1000)], bottom))) for m in np.unique(ms)]
+        d.line(pts, fill=colours[i % len(colours)], width=2 if name == HIT else 1)
+        d.text((width - 170, 10 + 16 * i), name, fill=colours[i % len(colours)], font=font)
+    img.save(path)
+
+
 def main():
-    se_paths = [os.path.join(OTO, "se", name) for name, _, _ in effects.EFFECTS]
-    mp3 = os.path.join(OTO, "piano.mp3")
+    args = sys.argv[1:]
+    oto = args[args.index("--data") + 1] if "--data" in args else OTO
+    se_paths = [os.path.join(oto, "se", name) for name, *_ in effects.EFFECTS]
+    mp3 = os.path.join(oto, "piano.mp3")
     decoded = decode_all(se_paths + [mp3])
+    names = [os.path.basename(p) for p in se_paths]
+    by_name = {os.path.basename(p): decoded[p] for p in se_paths}
 
     print("effects:")
     for path in se_paths:
         x = decoded[path]
         name = os.path.basename(path)
         seconds = len(x) / SR
-        peak = db(np.abs(x).max())
         edge = max(np.abs(x[:3]).max(), np.abs(x[-3:]).max())
-        print(f"  {name:16s} {seconds:5.2f} s  peak {peak:6.2f} dBFS  "
-              f"rms {db(np.sqrt(np.mean(x ** 2))):6.1f} dBFS  edges {edge:.4f}")
         check(0.2 <= seconds <= 3.0, f"{name} length {seconds:.2f} s")
-        check(-3.6 <= peak <= -2.4, f"{name} peak {peak:.2f} dBFS")
-        check(edge < 0.01, f"{name} starts and ends near silence")
+        check(edge < 0.01, f"{name} starts and ends near silence (edges {edge:.4f})")
         picture(x, f"/tmp/oto_{os.path.splitext(name)[0]}.png", seconds)
-    for name, hz in (("SE_\u30c9.wav", 523.25), ("SE_\u30bd.wav", 783.99)):
-        got = dominant_hz(decoded[os.path.join(OTO, "se", name)])
+    for name, hz in ((DO, 523.25), (SO, 783.99)):
+        got = dominant_hz(by_name[name])
         check(abs(got - hz) < 0.5, f"{name} sounds at {got:.2f} Hz (want {hz})")
+
+    print("levels (LAeq: A-weighted, effects over their part above -40 dBFS, the music over "
+          "its loop; in game: effects x 100/128, music x 50/128):")
+    rows = {name: _levels.measure(by_name[name], _levels.EFFECT_GAIN) for name in names}
+    music_row = _levels.measure(decoded[mp3], _levels.MUSIC_GAIN, loop=True)
+    table(rows, music_row)
+    level_picture(by_name, names, music_row["game"], "/tmp/oto_levels.png")
+
+    print("mix:")
+    for name in names:
+        m = rows[name]
+        check(m["peak"] <= EFFECT_PEAK_DBFS and m["true_peak"] <= EFFECT_PEAK_DBFS,
+              f"{name} peaks at or under {EFFECT_PEAK_DBFS:.0f} dBFS "
+              f"(sample {m['peak']:.2f}, true {m['true_peak']:.2f})")
+    music_peak = 10.0 ** (music_row["peak"] / 20.0) * _levels.MUSIC_GAIN
+    for a, b in ((JUMP, HIT), (SLIDE, HIT)):
+        both = sum(10.0 ** (rows[x]["true_peak"] / 20.0) for x in (a, b)) * _levels.EFFECT_GAIN
+        print(f"  {a} + {b} with their peaks lined up: {db(both):.2f} dBFS in the game, "
+              f"{db(both + music_peak):.2f} dBFS with the music's peak as well")
+        check(both < 1.0, f"{a} + {b} together stay under full scale in the game")
+    low, high = MUSIC_UNDER_DB
+    for name in OVER_MUSIC:
+        under = rows[name]["game"] - music_row["game"]
+        check(low <= under <= high, f"music {under:.1f} dB under {name} in the game "
+              f"(want {low:.0f}..{high:.0f})")
+    hit = rows[HIT]
+    for name in RUN:
+        if name == HIT:
+            continue
+        m = rows[name]
+        check(hit["game"] >= m["game"] + HIT_MARGIN_DB,
+              f"the hit ({hit['game']:.1f}) at least {HIT_MARGIN_DB:.0f} dB louder than "
+              f"{name} ({m['game']:.1f})")
+        check(hit["centroid"] > m["centroid"],
+              f"the hit ({hit['centroid']:.0f} Hz) brighter than {name} ({m['centroid']:.0f} Hz)")
+    goal = rows[GOAL]
+    check(goal["centroid"] >= 1500.0, f"the goal's stinger is bright (centroid "
+          f"{goal['centroid']:.0f} Hz, want 1500 or more)")
+    check(goal["near_ms"] <= 20.0, f"the goal's stinger is within 6 dB of its loudest after "
+          f"{goal['near_ms']:.1f} ms (want 20 or less)")
+    cheer = rows[CHEER]
+    check(cheer["first_ms"] <= 5.0, f"the cheering sounds after {cheer['first_ms']:.1f} ms "
+          f"(want 5 or less)")
+    check(cheer["near_ms"] <= 20.0, f"the cheering is within 6 dB of its loudest after "
+          f"{cheer['near_ms']:.1f} ms (want 20 or less)")
 
     print("music:")
     x = decoded[mp3]
@@ -129,9 +245,10 @@ def main():
     check(size < 1.5e6, "mp3 under 1.5 MB")
     peak = np.abs(x).max()
     clipped = int(np.sum(np.abs(x) >= 32767 / 32768.0))
-    print(f"  peak {db(peak):.2f} dBFS, rms {db(np.sqrt(np.mean(x ** 2))):.1f} dBFS, "
-          f"clipped samples {clipped}")
+    print(f"  peak {db(peak):.2f} dBFS, true peak {music_row['true_peak']:.2f} dBFS, "
+          f"rms {db(np.sqrt(np.mean(x ** 2))):.1f} dBFS, clipped samples {clipped}")
     check(-3.0 <= db(peak) <= -1.0, "music peak between -1 and -3 dBFS")
+    check(music_row["true_peak"] <= -0.5, "music true peak at or under -0.5 dBFS")
     check(clipped == 0, "no clipped samples")
     steps = np.abs(np.diff(x, axis=0))
     typical = np.percentile(steps, 99.0)

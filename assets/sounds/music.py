@@ -19,14 +19,21 @@ import tempfile
 import numpy as np
 
 sys.dont_write_bytecode = True
-from _dsp import SR, OTO, attack, band_filter, write_wav
+from _dsp import SR, OTO, attack, band_filter, limiter_gain, write_wav
+import _levels
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TUNE = os.path.join(HERE, "piano_tune.txt")
 OUT = os.path.join(OTO, "piano.mp3")
 
 STEPS_PER_BAR = 8  # eighth notes in a 4/4 bar
-PEAK_DBFS = -2.0  # leaves room for the encoder's small overshoots
+# Mastering. The game plays the music at 50/128 and the effects at 100/128; at this level the
+# music sits 7..10 dB under the effects (see effects.py), present but never in the way. The
+# piano's few hardest chords would then go over the ceiling, so a look-ahead limiter holds
+# them down: by less than 2.5 dB, and by more than 1 dB for under 1% of the loop. The ceiling
+# leaves room for the encoder's small overshoots.
+LEVEL_DBFS = -22.0  # A-weighted, over the whole loop (see _levels.py)
+PEAK_DBFS = -2.0
 DYNAMICS = {"p": 0.45, "mp": 0.58, "mf": 0.72, "f": 0.86}
 NOTE_RE = re.compile(r"^([A-G])([#b]?)(-?\d)$")
 SEMITONE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -256,11 +263,25 @@ def encode(pcm, path):
                         "-m", "j", wav, path], check=True)
 
 
+def master_gain(loop):
+    """Gain, one value per sample of one loop period, that brings the loop to LEVEL_DBFS with
+    its peaks limited to PEAK_DBFS. The limiter runs round the loop, so the gain at the end of
+    the period leads into the gain at its start exactly as the music does."""
+    scale, gain = 1.0, np.ones(len(loop))
+    for _ in range(3):  # limiting takes a hair off the level: settle both together
+        scale *= 10.0 ** ((LEVEL_DBFS - _levels.laeq(loop * gain[:, None], loop=True)) / 20.0)
+        gain = scale * limiter_gain(loop * scale, PEAK_DBFS, loop=True)
+    return gain
+
+
 def performance(tune):
-    """The double pass, scaled so that the loop kept from it peaks at PEAK_DBFS."""
+    """The double pass, mastered: every sample gets the gain of its place in the loop, so the
+    loop kept from the middle is mastered exactly and the join is the same music."""
     period = loop_samples(tune)
     both = render(tune)
-    return both * (10.0 ** (PEAK_DBFS / 20.0) / np.abs(both[period:2 * period]).max())
+    gain = master_gain(both[period:2 * period])
+    tiled = np.tile(gain, -(-len(both) // period))[:len(both)]
+    return both * tiled[:, None]
 
 
 def main():
