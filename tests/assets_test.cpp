@@ -118,8 +118,12 @@ TEST(Assets, MapsAreSixteenByTwelveWithTheirObjects) {
         }
         // Every stage's grass line is y 320, the top of row 10; in the run the player's feet
         // stand on it at x 240, where the rival and the goal are drawn from.
-        for (const std::string& ground : rows[10]) EXPECT_GE(std::atoi(ground.c_str()), 0) << name;
-        if (name == "main") EXPECT_EQ(found.find("zenta")->second, (std::pair{9, 7}));
+        for (const std::string& ground : rows[10]) {
+            EXPECT_GE(std::atoi(ground.c_str()), 0) << name;
+        }
+        if (name == "main") {
+            EXPECT_EQ(found.find("zenta")->second, (std::pair{9, 7}));
+        }
     }
 }
 
