@@ -1,6 +1,7 @@
 #include "busy_scene.h"
 
-#include "actors/run_state.h"
+#include "common/loop_mode.h"
+#include "common/run_state.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "shell/frame_loop.h"
@@ -14,7 +15,7 @@ constexpr int kCourse = 2;
 constexpr unsigned kSeed = 1;
 
 void PlayFrame() {
-    HeadlessAdvanceClock(kFrameMs);
+    HeadlessAdvanceClock(kFrameMilliseconds);
     RunFrame();
 }
 
@@ -44,6 +45,6 @@ void BusyScene::updatePass() { UpdatePass(); }
 void BusyScene::drawAndRemovalPasses() {
     DrawPass();
     RemovalPass();
-    HeadlessAdvanceClock(kFrameMs);
+    HeadlessAdvanceClock(kFrameMilliseconds);
     ++played_;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "common/input.h"
 #include "fuzz_folder.h"
 #include "platform/headless.h"
-#include "shell/input.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "actors/effects.h"
 #include "actors/enemy.h"
-#include "actors/run_state.h"
 #include "actors/you.h"
 #include "actors/zenta.h"
+#include "common/input.h"
+#include "common/run_state.h"
 #include "platform/system.h"
 #include "screens/records.h"
-#include "shell/input.h"
 #include "stage/map_loader.h"
 #include "support/game_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/run_state.h"
 #include "busy_scene.h"
+#include "common/run_state.h"
 #include "draw_list_file.h"
 #include "plain/plain_draw.h"
 #include "platform/draw_record.h"

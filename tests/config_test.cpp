@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/input.h"
 #include "config/config_tool.h"
-#include "shell/input.h"
 
 namespace fs = std::filesystem;
 

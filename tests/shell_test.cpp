@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/button_map.h"
+#include "common/input.h"
 #include "platform/headless.h"
-#include "shell/button_map.h"
 #include "shell/frame_loop.h"
-#include "shell/input.h"
 #include "support/game_fixture.h"
 
 namespace {

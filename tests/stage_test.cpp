@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/run_state.h"
 #include "actors/zenta.h"
+#include "common/run_state.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "stage/map_loader.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/loop_mode.h"
 #include "platform/window_math.h"
 #include "shell/frame_loop.h"
 #include "sim/input_script.h"
@@ -125,8 +126,8 @@ PacedFrames RunPaced(const std::vector<FrameCost>& frames, double startMs) {
             met = std::floor(now) == deadline;
         }
         out.slots.push_back(met ? static_cast<double>(deadline) : now);
-        deadline =
-            NextFlipDeadline(deadline, static_cast<std::int64_t>(std::floor(now)), met, kFrameMs);
+        deadline = NextFlipDeadline(deadline, static_cast<std::int64_t>(std::floor(now)), met,
+                                    kFrameMilliseconds);
         out.met.push_back(met);
         out.flipEnds.push_back(now);
         const int wait = FrameWait(static_cast<int>(std::floor(now)), lastFrameTime);
@@ -156,18 +157,18 @@ TEST_P(FlipPacingTest, FramesAreSixteenMillisecondsAndNeverShorter) {
             SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(i) + ", start " +
                          std::to_string(start));
             // Never sooner than a full frame after the previous one's deadline.
-            EXPECT_GE(paced.flipEnds[i] - paced.slots[i - 1], kFrameMs - 1e-9);
+            EXPECT_GE(paced.flipEnds[i] - paced.slots[i - 1], kFrameMilliseconds - 1e-9);
             // Frames that are ready in time keep deadlines exactly 16 ms apart, and each is
             // shown within its deadline's millisecond.
             if (paced.met[i] && paced.met[i - 1]) {
-                EXPECT_NEAR(paced.slots[i] - paced.slots[i - 1], kFrameMs, 1e-9);
+                EXPECT_NEAR(paced.slots[i] - paced.slots[i - 1], kFrameMilliseconds, 1e-9);
             }
             if (paced.met[i]) {
                 EXPECT_LT(paced.flipEnds[i] - paced.slots[i], 1.0);
             }
             // After a late one, a frame in time waits at most the rest of a millisecond more.
             if (paced.met[i] && !paced.met[i - 1]) {
-                EXPECT_LE(paced.flipEnds[i] - paced.flipEnds[i - 1], kFrameMs + 2);
+                EXPECT_LE(paced.flipEnds[i] - paced.flipEnds[i - 1], kFrameMilliseconds + 2);
             }
             // The flip has filled the frame: the loop's own wait never adds to it.
             EXPECT_EQ(paced.loopWaits[i], 0);

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "common/loop_mode.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "shell/frame_loop.h"
@@ -41,7 +42,7 @@ void Report(std::vector<double> intervals) {
         return intervals[static_cast<std::size_t>(p * (intervals.size() - 1))];
     };
     const auto shorter = std::count_if(intervals.begin(), intervals.end(),
-                                       [](double x) { return x < kFrameMs - 0.05; });
+                                       [](double x) { return x < kFrameMilliseconds - 0.05; });
     std::printf(
         "intervals %zu  mean %.3f ms  median %.3f  stdev %.3f  min %.3f  p1 %.3f  p99 %.3f  max "
         "%.3f  shorter than 15.95 ms: %ld\n",
@@ -54,7 +55,7 @@ void Report(std::vector<double> intervals) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
     const double work = argc > 2 ? std::atof(argv[2]) : 3.0;
-    SetFrameInterval(kFrameMs);
+    SetFrameInterval(kFrameMilliseconds);
     if (DxLib_Init() != 0 || SetDrawScreen(DX_SCREEN_BACK) != 0) return 1;
     std::vector<double> returns;
     for (int frame = 0; frame < frames && ProcessMessage() == 0; ++frame) {

@@ -1,13 +1,15 @@
 #include "actors/effects.h"
 
+#include <algorithm>
 #include <memory>
 
-#include "actors/run_state.h"
+#include "common/handles.h"
+#include "common/input.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "platform/audio.h"
 #include "screens/fades.h"
 #include "screens/records.h"
-#include "shell/assets.h"
-#include "shell/input.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "world/camera.h"
@@ -20,7 +22,17 @@ constexpr int kGameOverPicture = 1;    // big sheet
 constexpr int kRetryMenuCell = 16;     // menu sheet: 16..17
 constexpr int kPauseMenuCell = 12;     // menu sheet: 12..14
 constexpr int kClearBannerCell = 3;    // menu sheet
-constexpr double kGroundSpeed = 3.0;
+constexpr int kCountdownCell = 8;      // enemy sheet: "3", "2", "1", then 11 the start sign
+constexpr int kCountdownStepFrames = 30;
+constexpr int kCountdownFrames = 180;
+constexpr int kGoalBannerFrame = 1;  // frames after the goal was reached
+constexpr int kGoalCheerFrame = 20;
+constexpr int kGoalNextFrame = 180;
+constexpr int kGoalCountLimit = 300;
+constexpr int kClosingCheerFrame = 30;
+constexpr int kClosingCountLimit = 100;
+constexpr double kBannerY = 128;
+constexpr int kCelDeath = 7;  // character sheet: the caught pose
 
 int DrawOrderOf(int kind) {
     switch (kind) {
@@ -63,16 +75,9 @@ void C_hefect::update() {
 // "3", "2", "1" for half a second each, then the start sign for a second; gone after three.
 void C_hefect::countdown() {
     ++effectCount;
-    if (effectCount >= 120) {
-        graph = enemyHandles[11];
-    } else if (effectCount >= 90) {
-        graph = enemyHandles[10];
-    } else if (effectCount >= 60) {
-        graph = enemyHandles[9];
-    } else if (effectCount >= 30) {
-        graph = enemyHandles[8];
-    }
-    if (effectCount >= 180) state = 2;
+    const int step = std::min(effectCount / kCountdownStepFrames, 4);
+    if (step > 0) graph = enemyHandles[kCountdownCell + step - 1];
+    if (effectCount >= kCountdownFrames) state = kStateRemovalRequested;
 }
 
 void C_hefect::retryMenu() {
@@ -102,7 +107,7 @@ void C_hefect::pauseMenu() {
         FadeTo(effectCount == 1 ? kStageMain : kStageTitle);
     }
     effectDone = 1;
-    state = 2;
+    state = kStateRemovalRequested;
 }
 
 // The goal comes in with the ground; when it reaches the middle of the screen the run is won.
@@ -112,7 +117,7 @@ void C_hefect::goal() {
         animWait = 10;
         animMode = kAnimLoop;
         x -= gameSpeed * kGroundSpeed;
-        if (x < 256) playState = kPlayGoal;
+        if (x < kRunnerX) playState = kPlayGoal;
     }
     if (playState == kPlayGoal) celebrateGoal();
     animFrame = animate();
@@ -126,30 +131,30 @@ void C_hefect::celebrateGoal() {
     animLast = 6;
     animWait = 3;
     animMode = kAnimLoop;
-    if (effectCount < 300) ++effectCount;
-    if (effectCount == 1) {
+    if (effectCount < kGoalCountLimit) ++effectCount;
+    if (effectCount == kGoalBannerFrame) {
         PlaySe(seThunder);
         StopMusic();
-        PushObject(std::make_unique<C_hefect>(256, 128, kClearBanner));
+        PushObject(std::make_unique<C_hefect>(kScreenCentreX, kBannerY, kClearBanner));
         if (IsCourseMode() && runTime < bestTime[gameMode]) bestTime[gameMode] = runTime;
         WriteSaveFile();
-    } else if (effectCount == 20) {
+    } else if (effectCount == kGoalCheerFrame) {
         PlaySe(seKansei);
-    } else if (effectCount == 180) {
-        if (gameMode == 2 && congUnlocked == 0) {
+    } else if (effectCount == kGoalNextFrame) {
+        if (gameMode == kModeLongCourse && congUnlocked == 0) {
             congUnlocked = 1;
             WriteSaveFile();
             FadeTo(kStageCong);
         } else {
-            PushObject(std::make_unique<C_hefect>(256, 192, kRetryMenu));
+            PushObject(std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, kRetryMenu));
         }
     }
 }
 
 void C_hefect::closing() {
-    if (effectCount < 100) {
+    if (effectCount < kClosingCountLimit) {
         ++effectCount;
-        if (effectCount == 30) PlaySe(seKansei);
+        if (effectCount == kClosingCheerFrame) PlaySe(seKansei);
     }
     graph = smallHandles[kFirstPictureCell];
     if (ButtonPressed(BUTTON_Z) && effectDone == 0) {
@@ -161,7 +166,7 @@ void C_hefect::closing() {
 C_pdie::C_pdie(double atX, double atY) {
     x = atX;
     y = atY;
-    graph = charaHandles[7];
+    graph = charaHandles[kCelDeath];
     drawOrder = 40;
     name = "pdie";
     vy = -10.0;
@@ -172,5 +177,5 @@ void C_pdie::update() {
     x -= 2.0;
     y += vy;
     vy += 0.5;
-    if (y > camY + 484 && vy > 0) state = 2;
+    if (y > camY + kScreenHeight + 100 && vy > 0) state = kStateRemovalRequested;
 }

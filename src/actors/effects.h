@@ -13,6 +13,7 @@ class C_hefect : public C_chara {
     static constexpr int kGoal = 5;
     static constexpr int kClearBanner = 6;
     static constexpr int kClosing = 7;
+    static constexpr double kGoalY = 280;  // the goal comes in from the right at this height
 
     C_hefect(double atX, double atY, int kind);
     void update() override;

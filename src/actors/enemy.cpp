@@ -1,48 +1,76 @@
 #include "actors/enemy.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 #include "actors/effects.h"
-#include "actors/run_state.h"
+#include "common/handles.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "platform/system.h"
 #include "screens/records.h"
-#include "shell/assets.h"
 #include "world/hit_test.h"
 #include "world/objlist.h"
 
 namespace {
 
-constexpr double kFastSpeed = 3.5;    // things that close in on the player
-constexpr double kGroundSpeed = 3.0;  // things that keep their place on the ground
-constexpr double kLaneTurnX = 384;    // the lane-changer turns once left of here
+constexpr double kFastPace = 3.5;   // things that close in on the player
+constexpr double kLaneTurnX = 384;  // the lane-changer turns once left of here
 constexpr double kHighLane = 192;
 constexpr double kLowLane = 288;
+constexpr double kChosenLane = -1;  // the spawner picks the high or the low lane
 constexpr double kGoneX = -100;
-constexpr double kSpawnX = 576;  // just beyond the right edge
-constexpr int kHealingCell = 12;
 constexpr int kSpawnerCell = 15;
-constexpr int kSpecialAfter = 7;  // spawns before a special one can come
+constexpr int kSpecialAfter = 7;   // spawns before a special one can come
+constexpr int kSpawnFrames = 100;  // at gameSpeed 1: a thing every 100 running frames
 constexpr int kGameOverFrame = 120;
 constexpr int kRetryMenuFrame = 200;
 constexpr int kEndTimerStop = 300;
 
-void AddBoxes(C_obj& thing, int kind) {
-    switch (kind) {
-        case C_mono::kLaneChanger: thing.addHitBox(-7, -30, 14, 30); break;
-        case C_mono::kFlyer:
-            thing.addHitBox(-8, -40, 25.6, 0);
-            thing.addHitBox(-12, 0, 12.8, 32);
-            thing.addHitBox(-20, 32, 6.4, 56);
-            break;
-        case C_mono::kObstacle: thing.addHitBox(-1, -20, 24, 20); break;
-        case C_mono::kHealing: thing.addHitBox(-16, -16, 16, 16); break;
-        default: break;
-    }
+enum class Contact { kHurts, kHeals };
+
+// Each kind of thing: where it travels, how fast, its contact boxes (for a thing facing
+// right), its picture and what touching the player does.
+struct ThingKind {
+    double lane;  // y at which the spawner makes it
+    double pace;  // pixels a frame at gameSpeed 1
+    bool changesLane;
+    std::array<HitBox, 3> boxes;
+    int boxCount;
+    const int* sheet;
+    int cell;
+    Contact contact;
+};
+
+constexpr HitBox Box(double left, double top, double right, double bottom) {
+    return {left, right, top, bottom};
 }
+
+// In the order of C_mono's kinds.
+constexpr std::array<ThingKind, 4> kThingKinds = {{
+    {kChosenLane, kFastPace, true, {Box(-7, -30, 14, 30)}, 1, enemyHandles, 0, Contact::kHurts},
+    {212,
+     kFastPace,
+     false,
+     {Box(-8, -40, 25.6, 0), Box(-12, 0, 12.8, 32), Box(-20, 32, 6.4, 56)},
+     3,
+     enemyHandles,
+     1,
+     Contact::kHurts},
+    {293, kGroundSpeed, false, {Box(-1, -20, 24, 20)}, 1, enemyHandles, 2, Contact::kHurts},
+    {160, kGroundSpeed, false, {Box(-16, -16, 16, 16)}, 1, smallHandles, 12, Contact::kHeals},
+}};
+
+// Only the kinds of the table exist: any other is a mistake in the game, and stops it.
+const ThingKind& KindOf(int kind) { return kThingKinds.at(static_cast<std::size_t>(kind)); }
+
+// An ordinary thing: a flyer or an obstacle.
+int OrdinaryKind() { return C_mono::kFlyer + GetRand(1); }
 
 }  // namespace
 
-void C_enemy::kill() { state = 2; }
+void C_enemy::kill() { state = kStateRemovalRequested; }
 
 void C_enemy::damage(int amount) {
     hp -= amount;
@@ -61,39 +89,26 @@ C_mono::C_mono(int thingKind, double startX, double startY) : kind(thingKind) {
     landMargin = 1.0;
     hp = 10;
     laneDone = 0;
-    AddBoxes(*this, kind);
-    if (kind == kLaneChanger) startLow = y >= 200 ? 1 : 0;
+    const ThingKind& info = KindOf(kind);
+    for (int i = 0; i < info.boxCount; ++i) {
+        const HitBox& box = info.boxes[static_cast<std::size_t>(i)];
+        addHitBox(box.x1, box.y1, box.x2, box.y2);
+    }
+    if (info.changesLane) startLow = y >= 200 ? 1 : 0;
 }
 
-// Things freeze whenever the run is not running.
+// Things freeze whenever the run is not running. A harmful thing hurts the player it touches
+// before it moves; a healing one heals after it has moved.
 void C_mono::update() {
-    if (kind == kHealing) {
-        graph = smallHandles[kHealingCell];
-    } else if (kind >= 0 && kind < kEnemyCells) {
-        graph = enemyHandles[kind];
-    }
+    const ThingKind& info = KindOf(kind);
+    graph = info.sheet[info.cell];
     if (playState != kPlayRunning) return;
-    if (kind == kLaneChanger || kind == kFlyer || kind == kObstacle) ContactPlayer(*this);
-    move();
+    if (info.contact == Contact::kHurts) ContactPlayer(*this);
+    const double step = gameSpeed * info.pace;
+    x -= step;
+    if (info.changesLane && x < kLaneTurnX && laneDone == 0) changeLane(step);
+    if (info.contact == Contact::kHeals) heal();
     if (x < kGoneX) kill();
-}
-
-void C_mono::move() {
-    switch (kind) {
-        case kLaneChanger: {
-            const double step = gameSpeed * kFastSpeed;
-            x -= step;
-            if (x < kLaneTurnX && laneDone == 0) changeLane(step);
-            break;
-        }
-        case kFlyer: x -= gameSpeed * kFastSpeed; break;
-        case kObstacle: x -= gameSpeed * kGroundSpeed; break;
-        case kHealing:
-            x -= gameSpeed * kGroundSpeed;
-            heal();
-            break;
-        default: break;
-    }
 }
 
 void C_mono::changeLane(double step) {
@@ -114,8 +129,8 @@ void C_mono::changeLane(double step) {
 
 void C_mono::heal() {
     for (C_obj* o : objList) {
-        if (o->state != 1 || o->name != "zenta" || !HitTest(*o, *this)) continue;
-        if (lifeCount < 3) ++lifeCount;
+        if (o->state != kStateActive || o->name != "zenta" || !HitTest(*o, *this)) continue;
+        if (lifeCount < kMaxLives) ++lifeCount;
         PlaySe(seAito);
         kill();
     }
@@ -137,12 +152,12 @@ void C_monoMan::update() {
 // A thing every trunc(100 / gameSpeed) running frames.
 void C_monoMan::spawn() {
     ++spawnTimer;
-    if (spawnTimer < static_cast<int>(100.0 / gameSpeed)) return;
+    if (spawnTimer < static_cast<int>(kSpawnFrames / gameSpeed)) return;
     ++spawnCount;
     int kind = chooseKind();
-    if (gameMode == 0) kind = 1 + GetRand(1);  // the first course has flyers and obstacles only
+    if (gameMode == kModeShortCourse) kind = OrdinaryKind();  // flyers and obstacles only
     const double lane = chooseLane(kind);
-    PushObjectBack(std::make_unique<C_mono>(kind, kSpawnX, lane));
+    PushObjectBack(std::make_unique<C_mono>(kind, kOffScreenRightX, lane));
     spawnTimer = 0;
 }
 
@@ -158,18 +173,15 @@ int C_monoMan::chooseKind() {
         specialToggle = 0;
         return gameMode == kModeEndless ? C_mono::kHealing : C_mono::kLaneChanger;
     }
-    return 1 + GetRand(1);
+    return OrdinaryKind();
 }
 
+// The middle course's lane-changers always start low and rise.
 double C_monoMan::chooseLane(int kind) const {
-    switch (kind) {
-        case C_mono::kLaneChanger:
-            if (gameMode == 1) return kLowLane;
-            return GetRand(1) != 0 ? kLowLane : kHighLane;
-        case C_mono::kFlyer: return 212;
-        case C_mono::kObstacle: return 293;
-        default: return 160;
-    }
+    const double lane = KindOf(kind).lane;
+    if (lane != kChosenLane) return lane;
+    if (gameMode == kModeMiddleCourse) return kLowLane;
+    return GetRand(1) != 0 ? kLowLane : kHighLane;
 }
 
 // The game-over picture, the endless score, then the retry menu.
@@ -177,14 +189,15 @@ void C_monoMan::endRun() {
     if (endTimer >= kEndTimerStop) return;
     ++endTimer;
     if (endTimer == kGameOverFrame) {
-        PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kGameOver));
+        PushObject(std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, C_hefect::kGameOver));
         if (gameMode == kModeEndless) {
-            const int score = static_cast<int>(runDistance / 20.0);
+            const int score = ScoreOf(runDistance);
             if (score > bestDistance) bestDistance = score;
             WriteSaveFile();
         }
     }
     if (endTimer == kRetryMenuFrame) {
-        PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kRetryMenu));
+        PushObject(
+            std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, C_hefect::kRetryMenu));
     }
 }

@@ -25,7 +25,6 @@ class C_mono : public C_enemy {
     int startLow = 0;
 
   private:
-    void move();
     void changeLane(double step);
     void heal();
 };

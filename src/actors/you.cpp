@@ -1,26 +1,21 @@
 #include "actors/you.h"
 
-#include "actors/run_state.h"
-#include "shell/assets.h"
+#include "common/handles.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 
 namespace {
 
 constexpr double kStartGap = -192.0;
-constexpr double kScreenX = 256;  // where the rival stands when level with the player
-constexpr double kGoalRunX = 576;
+constexpr double kY = 280.0;
 constexpr int kStepFrames = 600;  // a speed step every 10 seconds of pursuit
+constexpr double kSprintSpeed = 2.0;
 constexpr int kSprintFrames = 3600;
 constexpr int kCelWaiting = 16;
 
 // The speed rises by 0.1 while below the course's cap (the comparison is strict).
-double SpeedCap() {
-    switch (gameMode) {
-        case 0: return 1.75;
-        case 1: return 1.9;
-        case 2: return 2.0;
-        default: return 0.0;
-    }
-}
+constexpr double kSpeedCap[kCourseCount] = {1.75, 1.9, 2.0};
+double SpeedCap() { return IsCourseMode() ? kSpeedCap[gameMode] : 0.0; }
 
 }  // namespace
 
@@ -28,8 +23,8 @@ C_you::C_you() {
     rivalDistance = kStartGap;
     name = "you";
     drawOrder = 42;
-    y = 280.0;
-    x = 256 - (runDistance + 192);
+    y = kY;
+    x = kRunnerX - (runDistance - kStartGap);
 }
 
 void C_you::update() {
@@ -38,12 +33,12 @@ void C_you::update() {
         case kPlayRunning:
             runAnimation();
             chase();
-            x = rivalDistance - runDistance + kScreenX;
+            x = rivalDistance - runDistance + kRunnerX;
             showCel();
             break;
         case kPlayGoal:
             runAnimation();
-            if (x < kGoalRunX) x += gameSpeed * 3.0;  // runs on past the right edge
+            if (x < kOffScreenRightX) x += gameSpeed * kGroundSpeed;  // runs on past the edge
             showCel();
             break;
         default: break;  // paused or over: frozen
@@ -57,10 +52,10 @@ void C_you::chase() {
     }
     ++stepFrames;
     rivalDistance += rivalSpeed;
-    if (gameMode == 1) ++chaseFrames;
+    if (gameMode == kModeMiddleCourse) ++chaseFrames;
     stepSpeed();
-    // The second course's rival sprints after a minute of pursuit.
-    if (gameMode == 1 && chaseFrames >= kSprintFrames) rivalSpeed = 2.0;
+    // The middle course's rival sprints after a minute of pursuit.
+    if (gameMode == kModeMiddleCourse && chaseFrames >= kSprintFrames) rivalSpeed = kSprintSpeed;
 }
 
 void C_you::stepSpeed() {

@@ -5,12 +5,14 @@
 
 #include "actors/displays.h"
 #include "actors/effects.h"
-#include "actors/run_state.h"
 #include "actors/you.h"
+#include "common/handles.h"
+#include "common/input.h"
+#include "common/loop_mode.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "platform/audio.h"
 #include "platform/graphics.h"
-#include "shell/assets.h"
-#include "shell/input.h"
 #include "stage/map_loader.h"
 #include "stage/tilemap.h"
 #include "world/camera.h"
@@ -19,15 +21,27 @@
 namespace {
 
 constexpr double kCourseLength[kCourseCount] = {7000, 10000, 12000};
-constexpr double kMaxDistance = 1999980;  // 20 x 99999: the most the distance display shows
 constexpr double kFastRunDistance = 20000;
 constexpr double kGravity = 0.5;
 constexpr double kJumpSpeed = -12.0;
-constexpr double kGoalRunX = 576;  // after the goal the player runs off to the right
+constexpr double kCatchGap = 32;  // the rival this close behind catches the player
 constexpr int kCountdownFrames = 120;
+constexpr int kCountdownBeeps[] = {30, 60, 90};
 constexpr int kHitProtectionFrames = 100;
 constexpr int kHitFlashFrames = 12;  // the impact shows over the character, fading, after a hit
-constexpr int kSlideEnd = 100;       // slideState from here on: cooling down
+
+// A slide lasts 45 frames at speed 1.0 (fewer when faster) with a low, wide box, then a
+// cool-down of 10 frames (fewer when faster) in which no new slide starts. slideState counts
+// the slide from 2, then the cool-down from 100.
+constexpr int kSlideFrames = 45;
+constexpr int kSlideCoolDownFrames = 10;
+constexpr int kSlideEnd = 100;
+constexpr HitBox kStandingBox = {-10, 10, -26, 34};
+constexpr HitBox kSlidingBox = {-24, 24, 16, 32};
+
+// The character's feet stand on the bottom edge of its spawn cell.
+constexpr double kHalfWidth = 16;
+constexpr double kHalfHeight = 36;
 
 // Speed steps of 0.1: in the courses every 100 pixels up to 2.0, in the endless mode every
 // 1000 up to 3.0.
@@ -46,24 +60,24 @@ constexpr int kCelHitFlash = 14;
 
 int T(double v) { return static_cast<int>(v); }
 
-void StandingBox(C_obj& o) {
+void SetBox(C_obj& o, const HitBox& box) {
     o.clearHitBoxes();
-    o.addHitBox(-10, -26, 10, 34);
+    o.addHitBox(box.x1, box.y1, box.x2, box.y2);
 }
 
 }  // namespace
 
 C_zenta::C_zenta(double spawnX, double spawnY) {
     x = spawnX;
-    y = (std::floor(spawnY / 32) + 1) * 32 - 36;  // feet on the bottom edge of the spawn cell
+    y = (std::floor(spawnY / kCellSize) + 1) * kCellSize - kHalfHeight;
     dir = 1.0;
-    halfW = 16;
-    halfH = 36;
+    halfW = kHalfWidth;
+    halfH = kHalfHeight;
     landMargin = 3.0;
     drawOrder = 40;
     hp = 128;
     name = "zenta";
-    StandingBox(*this);
+    SetBox(*this, kStandingBox);
     angle = 0.0;
     createCompanions();
     playState = kPlayCountdown;
@@ -72,7 +86,7 @@ C_zenta::C_zenta(double spawnX, double spawnY) {
 void C_zenta::createCompanions() {
     if (gameMode == kModeEndless) PushObject(std::make_unique<C_life>());
     PushObject(std::make_unique<C_score>());
-    PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kCountdown));
+    PushObject(std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, C_hefect::kCountdown));
     if (gameMode != kModeEndless) PushObject(std::make_unique<C_you>());
 }
 
@@ -87,7 +101,9 @@ void C_zenta::update() {
 void C_zenta::countDown() {
     ++countdown;
     graph = charaHandles[kCelCountdown];
-    if (countdown == 30 || countdown == 60 || countdown == 90) PlaySe(seDo);
+    for (const int beep : kCountdownBeeps) {
+        if (countdown == beep) PlaySe(seDo);
+    }
     if (countdown >= kCountdownFrames) {
         PlaySe(seSo);
         playState = kPlayRunning;
@@ -100,7 +116,7 @@ void C_zenta::run() {
     } else {
         setAnimation(10, 12, 5, kAnimPingPong);
     }
-    if (runDistance < kMaxDistance) runDistance += gameSpeed;
+    if (runDistance < kMaxRunDistance) runDistance += gameSpeed;
     stepSpeed();
     if (IsCourseMode()) checkCourse();
     blink();
@@ -125,13 +141,13 @@ void C_zenta::stepSpeed() {
 
 // Caught by the rival, the goal, and the clock of a course.
 void C_zenta::checkCourse() {
-    if (runDistance <= rivalDistance + 32) playState = kPlayOver;
+    if (runDistance <= rivalDistance + kCatchGap) playState = kPlayOver;
     if (goalShown == 0 && runDistance >= kCourseLength[gameMode]) {
-        PushObject(std::make_unique<C_hefect>(576, 280, C_hefect::kGoal));
+        PushObject(std::make_unique<C_hefect>(kOffScreenRightX, C_hefect::kGoalY, C_hefect::kGoal));
         goalShown = 1;
     }
     if (runTime < kMaxRunTime) {
-        runTime += 16;
+        runTime += kFrameMilliseconds;
         if (runTime >= kMaxRunTime) runTime = kMaxRunTime;
     }
 }
@@ -176,8 +192,6 @@ void C_zenta::land() {
     }
 }
 
-// A slide lasts 45 frames at speed 1.0 (fewer when faster) with a low, wide box, then a
-// cool-down of 10 frames (fewer when faster) in which no new slide starts.
 void C_zenta::slide() {
     if (ButtonPressed(BUTTON_DOWN) && GroundCheck(*this) && slideState == 0) {
         slideState = 1;
@@ -186,21 +200,20 @@ void C_zenta::slide() {
     if (slideState == 1) {
         slideState = 2;
         PlaySe(seMawa);
-        clearHitBoxes();
-        addHitBox(-24, 16, 24, 32);
+        SetBox(*this, kSlidingBox);
     }
     if (slideState > 1 && slideState < kSlideEnd) {
         ++slideState;
         setAnimation(8, 9, 4, kAnimLoop);
-        if (slideState >= T(45 / gameSpeed)) {
-            StandingBox(*this);
+        if (slideState >= T(kSlideFrames / gameSpeed)) {
+            SetBox(*this, kStandingBox);
             canJump = true;
             slideState = kSlideEnd;
         }
     }
     if (slideState >= kSlideEnd) {
         ++slideState;
-        if (slideState >= kSlideEnd - T(-10 / gameSpeed)) slideState = 0;
+        if (slideState >= kSlideEnd - T(-kSlideCoolDownFrames / gameSpeed)) slideState = 0;
     }
 }
 
@@ -211,7 +224,7 @@ void C_zenta::pause() {
     playState = kPlayPaused;
     PlaySe(seTomar);
     if (musicHandle != -1) StopSoundMem(musicHandle);
-    PushObject(std::make_unique<C_hefect>(256, 192, C_hefect::kPauseMenu));
+    PushObject(std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, C_hefect::kPauseMenu));
 }
 
 // Caught: stand dazed (falling if in the air). Goal: run off to the right.
@@ -221,7 +234,7 @@ void C_zenta::finish() {
         setAnimation(kCelCaught, kCelCaught, 10, kAnimLoop);
     } else {
         setAnimation(2, 4, 5, kAnimPingPong);
-        if (x < kGoalRunX) x += 3 * gameSpeed;
+        if (x < kOffScreenRightX) x += kGroundSpeed * gameSpeed;
     }
     fallAndMove();
     if (GroundCheck(*this)) {
@@ -264,5 +277,5 @@ void C_zenta::damage(int) {
 void C_zenta::kill() {
     playState = kPlayOver;
     PushObject(std::make_unique<C_pdie>(x, y));
-    state = 2;
+    state = kStateRemovalRequested;
 }

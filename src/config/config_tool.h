@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/button_map.h"
+#include "common/button_map.h"
 
 // The players' names of the eight buttons ("jump", "decide", ...) and the raw ones ("up",
 // "z", ...), any case.

@@ -50,7 +50,7 @@ Audio& audio() {
     return state;
 }
 
-bool RealPlayback() { return audio().deviceOpen && !State().headless; }
+bool RealPlayback() { return audio().deviceOpen && State().mode->PlaysSound(); }
 
 int ChunkLengthMs(const Mix_Chunk* chunk);
 

@@ -1,10 +1,10 @@
-// State shared by the platform layer's own sources; nothing outside src/platform includes this.
+// The platform layer's inside; nothing outside src/platform includes this. The window mode and
+// the headless mode are two backends behind one interface; the drawing, the sounds, the log and
+// the files are shared by both.
 #pragma once
 
 #include <SDL2/SDL.h>
 
-#include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,44 +13,48 @@
 
 namespace platform {
 
-inline constexpr int kScreenWidth = 512;
-inline constexpr int kScreenHeight = 384;
+// What the two modes each do their own way.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // SDL's subsystems, then the renderer every frame is drawn with; nullptr when it cannot be
+    // made.
+    virtual bool StartSdl() = 0;
+    virtual SDL_Renderer* CreateFrameRenderer() = 0;
+    virtual void DestroyFrame() = 0;  // what CreateFrameRenderer made, renderer included
+    virtual void PumpEvents() = 0;
+    virtual int Clock() = 0;  // milliseconds since start-up, wrapping after 2^31
+    virtual void Wait(int milliseconds) = 0;
+    virtual void ReadKeys(char* keyStateBuf) = 0;  // 256 bytes, by DirectInput scan code
+    virtual int ReadPad() = 0;                     // joypad 1's bits
+    virtual void ShowFrame() = 0;                  // the finished frame to the display
+    virtual bool PlaysSound() const = 0;           // false: sounds are only kept track of
+    virtual bool SeedsRandomFromClock() const = 0;
+};
 
-struct Backend {
-    bool headless = false;
+Backend& WindowBackend();
+Backend& HeadlessBackend();
+
+// What both modes share: the mode in use, what the game set before start-up, the frame's
+// renderer and the listeners of replays.
+struct Shared {
+    Backend* mode = &WindowBackend();
     bool drawing = true;
     bool initialised = false;
     bool closed = false;
+    bool windowActive = true;  // the window has the keyboard focus
 
     std::string title = "ぽこたんらん！";
     int iconId = 0;
+    int flipIntervalMs = 0;  // the shortest time from one flip to the next
 
-    SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;    // window mode: the 512 x 384 frame, scaled at the flip
-    SDL_Surface* surface = nullptr;  // headless mode: the frame itself
-    SDL_GameController* pad = nullptr;
-
-    // Window mode: the window has the keyboard focus; headless: what the caller sets.
-    bool windowActive = true;
-    std::uint64_t clockStart = 0;   // performance counter at start-up
-    int flipIntervalMs = 0;         // the shortest time from one flip to the next
-    std::int64_t flipDeadline = 0;  // Milliseconds() before which the next flip does not return
-    std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
-    // Keys and pad bits that went down since the game last read them: a tap shorter than a
-    // frame still reads as down once.
-    std::bitset<SDL_NUM_SCANCODES> tappedKeys;
-    int tappedPadBits = 0;
-
-    int headlessClock = 0;
-    std::array<std::uint8_t, 256> headlessKeys{};
-    int headlessPad = 0;
 
     std::function<void(int)> soundListener;
     std::function<void(const std::string&)> logListener;
 };
 
-Backend& State();
+Shared& State();
 
 // Runs a job on a worker thread. SDL keeps a per-thread error text that a failed decode fills
 // in; a thread SDL did not make must hand it back before it ends, or it stays allocated.
@@ -74,7 +78,7 @@ inline const Uint32* PixelRow(const SDL_Surface* surface, int y) {
                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
-// Set-up and tear-down steps of the subsystems, called by DxLib_Init / DxLib_End.
+// Set-up and tear-down steps of the shared parts, called by DxLib_Init / DxLib_End.
 void InitGraphics();
 void EndGraphics();
 void InitAudio();
@@ -83,27 +87,6 @@ void EndFiles();
 void InitLogFont();
 void EndLog();
 void DrawLogOverlay();
-void OpenFirstPad();
-void ClosePad(SDL_JoystickID removed);
-void LoadPadMappings();
-
-// Whole milliseconds since start-up, by the performance counter: the clock of GetNowCount and
-// of the flip's pacing. (SDL's own millisecond count has a two-millisecond tick once a second,
-// which would make a flip paced to the millisecond come one millisecond late.)
-std::int64_t Milliseconds();
-
-// The window: opening it, showing the frame, full screen, focus and pacing.
-void CreateWindowRenderer();
-void ComposeWindow();  // the frame scaled into the window's picture, drawn but not yet shown
-void PaceFlip();
-void ShowWindow();
-void HandleWindowEvent(const SDL_WindowEvent& event);
-void HandleWindowKey(const SDL_KeyboardEvent& event);
-void HideWindowKeys(char* keyStateBuf);  // the full-screen keys never reach the game
-
-// Remembers a key or pad button that went down, for the next read of the keyboard or pad.
-void LatchKey(const SDL_KeyboardEvent& event);
-void LatchPadButton(const SDL_ControllerButtonEvent& event);
 
 int DirectInputCodeFromSdl(SDL_Scancode scancode);  // 0 when the key has no scan code
 

@@ -12,11 +12,8 @@
 
 #include "platform/backend.h"
 #include "platform/draw_record.h"
-#include "platform/headless.h"
 #include "platform/log.h"
 
-using platform::kScreenHeight;
-using platform::kScreenWidth;
 using platform::State;
 
 namespace {
@@ -99,13 +96,6 @@ const Cell* CellOf(int handle) {
 Uint8 CurrentAlpha() {
     const auto& state = images();
     return state.blendMode == DX_BLENDMODE_ALPHA ? static_cast<Uint8>(state.blendParam) : 255;
-}
-
-void CreateHeadlessRenderer() {
-    auto& state = State();
-    state.surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
-    if (state.surface) state.renderer = SDL_CreateSoftwareRenderer(state.surface);
 }
 
 void MirrorRows(SDL_Surface* surface) {
@@ -271,11 +261,7 @@ namespace platform {
 
 void InitGraphics() {
     IMG_Init(IMG_INIT_PNG);  // once here, before any worker decodes a picture
-    if (State().headless) {
-        CreateHeadlessRenderer();
-    } else {
-        platform::CreateWindowRenderer();
-    }
+    State().renderer = State().mode->CreateFrameRenderer();
     images().blendMode = DX_BLENDMODE_NOBLEND;
     images().blendParam = 0;
 }
@@ -290,14 +276,8 @@ void EndGraphics() {
     images().cells.clear();
     images().sheets.clear();
     images().record = nullptr;
-    if (state.frame) SDL_DestroyTexture(state.frame);
-    if (state.renderer) SDL_DestroyRenderer(state.renderer);
-    if (state.window) SDL_DestroyWindow(state.window);
-    if (state.surface) SDL_FreeSurface(state.surface);
-    state.frame = nullptr;
+    state.mode->DestroyFrame();
     state.renderer = nullptr;
-    state.window = nullptr;
-    state.surface = nullptr;
 }
 
 }  // namespace platform
@@ -376,26 +356,8 @@ int ScreenFlip() {
     if (!state.renderer) return -1;
     if (!state.drawing) return 0;
     platform::DrawLogOverlay();
-    if (state.headless) {
-        SDL_RenderFlush(state.renderer);  // the picture must be complete for readers
-        return 0;
-    }
-    // The window's picture is finished first and shown after the wait, so every frame
-    // reaches the display on its deadline however long it took to draw.
-    platform::ComposeWindow();
-    platform::PaceFlip();
-    platform::ShowWindow();
+    state.mode->ShowFrame();
     return 0;
-}
-
-std::uint32_t HeadlessPixel(int x, int y) {
-    const SDL_Surface* surface = State().surface;
-    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
-    return platform::PixelRow(surface, y)[x];
-}
-
-bool HeadlessSavePng(const std::string& path) {
-    return State().surface && IMG_SavePNG(State().surface, path.c_str()) == 0;
 }
 
 void RecordDraws(std::vector<DrawCall>* calls) { images().record = calls; }

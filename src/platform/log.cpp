@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 
 using platform::State;
 
@@ -24,7 +25,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 constexpr int kLineHeight = 16;
-constexpr int kMaxLines = platform::kScreenHeight / kLineHeight;
+constexpr int kMaxLines = kFrameHeight / kLineHeight;
 
 struct Log {
     std::deque<std::string> lines;  // the last one is still open for more text
@@ -85,7 +86,7 @@ void AddText(const std::string& text) {
         } else {
             // Long lines wrap at the right edge of the screen.
             const int width = kGlyphs[GlyphIndex(code)].width;
-            if (openWidth + width > platform::kScreenWidth) {
+            if (openWidth + width > kFrameWidth) {
                 lines.emplace_back();
                 openWidth = 0;
             }

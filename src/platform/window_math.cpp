@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backend.h"
+#include "platform/graphics.h"
 
 namespace {
-
-constexpr int kFrameWidth = platform::kScreenWidth;
-constexpr int kFrameHeight = platform::kScreenHeight;
 
 // Room left around the window for its title bar, borders and the desktop's panels, in screen
 // coordinates.

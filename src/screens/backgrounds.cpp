@@ -3,7 +3,8 @@
 #include <cmath>
 #include <span>
 
-#include "actors/run_state.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "platform/graphics.h"
 #include "stage/stage_table.h"
 
@@ -11,8 +12,8 @@ C_haikei haikeiObject;
 
 namespace {
 
-constexpr double kGroundSpeed = 3.0;  // pixels a frame at gameSpeed 1: the ground's pace
-constexpr double kPictureWidth = 512.0;
+constexpr double kPictureWidth = kScreenWidth;
+constexpr double kPictureY = 193;  // the scrolling picture, one pixel below the screen's centre
 
 void DrawCentred(double x, double y, int handle) {
     DrawRotaGraphF(static_cast<float>(x), static_cast<float>(y), 1.0, 0.0, handle, 1, 0);
@@ -38,8 +39,8 @@ std::span<const FarLayer> FarLayers(int image) {
 // Drawn from runDistance alone, so nothing the run keeps changes with it.
 void DrawFarLayer(const FarLayer& layer, const int (&handles)[kBackgroundCells]) {
     const double offset = std::fmod(runDistance * layer.weight, kPictureWidth);
-    DrawCentred(256 - offset, 192, handles[layer.cell]);
-    DrawCentred(256 - offset + kPictureWidth, 192, handles[layer.cell]);
+    DrawCentred(kScreenCentreX - offset, kScreenCentreY, handles[layer.cell]);
+    DrawCentred(kScreenCentreX - offset + kPictureWidth, kScreenCentreY, handles[layer.cell]);
 }
 
 }  // namespace
@@ -47,13 +48,13 @@ void DrawFarLayer(const FarLayer& layer, const int (&handles)[kBackgroundCells])
 void C_haikei::draw() {
     const int image = CurrentStage().bgImage;
     if (image < 0 || image >= kBackgroundCells) return;
-    DrawCentred(256, 192, bgHandles[image]);
+    DrawCentred(kScreenCentreX, kScreenCentreY, bgHandles[image]);
     for (const FarLayer& layer : FarLayers(image)) DrawFarLayer(layer, bgHandles);
 }
 
 C_backimg::C_backimg() {
-    x = 256;
-    y = 193;
+    x = kScreenCentreX;
+    y = kPictureY;
     drawOrder = 100;
     name = "backimg";
 }

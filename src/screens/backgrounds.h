@@ -1,7 +1,7 @@
 // The pictures behind the run: the stage background and the scrolling ground picture.
 #pragma once
 
-#include "shell/assets.h"
+#include "common/handles.h"
 #include "world/obj.h"
 
 // The stage's background picture, behind everything.

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "common/loop_mode.h"
 #include "platform/graphics.h"
-#include "shell/frame_loop.h"
 #include "stage/stage_table.h"
 #include "world/objlist.h"
 
@@ -38,7 +38,7 @@ void C_feedout::update() {
     } else if (fadeFrames == 1) {
         PushObject(std::make_unique<C_feedin>());
     } else if (fadeFrames >= 3) {
-        state = 2;
+        state = kStateRemovalRequested;
     }
     ++fadeFrames;
 }
@@ -53,7 +53,7 @@ C_feedin::C_feedin() {
 
 void C_feedin::update() {
     if (alpha <= 0) {
-        state = 2;
+        state = kStateRemovalRequested;
         return;
     }
     alpha -= kFadeStep;

@@ -1,6 +1,6 @@
 #include "screens/hiscore.h"
 
-#include "actors/displays.h"
+#include "screens/digits.h"
 #include "screens/records.h"
 #include "world/camera.h"
 
@@ -17,7 +17,7 @@ C_hiscore::C_hiscore() { SetUpScreenDisplay(*this, "hiscore"); }
 
 void C_hiscore::update() {
     KeepOnScreen(*this);
-    if (hiscoreOpen == 0) state = 2;
+    if (hiscoreOpen == 0) state = kStateRemovalRequested;
 }
 
 void C_hiscore::draw() {

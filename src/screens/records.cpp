@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "common/little_endian.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "shell/little_endian.h"
 
 int bestTime[kCourseCount];
 int bestDistance = 0;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "actors/run_state.h"
+#include "common/run_state.h"
 
 inline constexpr int kNoRecordTime = kMaxRunTime;
 inline constexpr std::size_t kSaveRecordBytes = 20;

@@ -2,12 +2,13 @@
 
 #include <memory>
 
-#include "actors/run_state.h"
+#include "common/handles.h"
+#include "common/input.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "screens/fades.h"
 #include "screens/hiscore.h"
 #include "screens/records.h"
-#include "shell/assets.h"
-#include "shell/input.h"
 #include "stage/stage_table.h"
 #include "world/objlist.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr int kPressStartCell = 13;  // small sheet: the "press the decide button" sign
 constexpr int kHighScorePicture = 2;
 constexpr double kMenuY = 288;
-constexpr double kScreenCentreY = 192;
 
 enum MainMenuItem { kItemCourses, kItemEndless, kItemHighScores, kItemClosing };
 
@@ -29,7 +29,7 @@ void MoveCursorDownUp(int& cursor, int items) {
 }  // namespace
 
 C_title::C_title() {
-    x = 256;
+    x = kScreenCentreX;
     y = kMenuY;
     drawOrder = 10;
     name = "title";

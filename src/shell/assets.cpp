@@ -2,29 +2,20 @@
 
 #include <iterator>
 
-#include "actors/run_state.h"
+#include "common/input.h"
+#include "common/run_state.h"
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "screens/backgrounds.h"
 #include "screens/records.h"
-#include "shell/input.h"
+#include "shell/factory.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
 
-int charaHandles[kCharaCells];
-int charaHandlesRev[kCharaCells];
-int bigHandles[kBigCells];
-int smallHandles[kSmallCells];
-int menuHandles[kMenuCells];
-int enemyHandles[kEnemyCells];
-
-int seJanp, seTomar, seAito, seTdamage, seMawa, seThunder, seKansei, seDo, seSo;
-
 namespace {
 
-constexpr int kEffectVolume = 200;
 constexpr int kSoundBuffers = 3;
 
 const SheetFile kSheets[] = {
@@ -76,9 +67,5 @@ void LoadAssets() {
     SetDefaultRecords();
     LoadButtonMap();
     InitStageTable();
-}
-
-void PlaySe(int handle) {
-    ChangeVolumeSoundMem(kEffectVolume, handle);
-    PlaySoundMem(handle, DX_PLAYTYPE_BACK, 1);
+    SetObjectFactory(SpawnObject);
 }

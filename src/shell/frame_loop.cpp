@@ -3,25 +3,26 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "actors/run_state.h"
+#include "common/input.h"
+#include "common/loop_mode.h"
+#include "common/run_state.h"
+#include "common/screen.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screens/backgrounds.h"
 #include "screens/records.h"
 #include "shell/assets.h"
-#include "shell/input.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
 #include "world/camera.h"
 #include "world/objlist.h"
 
-int loopMode = kLoopStartStage;
 int lastFrameTime = 0;
 
 namespace {
 
-constexpr int kScreenRows = 12;
+constexpr int kScreenRows = kScreenHeight / kCellSize;
 
 // The work of the loop mode; false when the mode is not one of the three.
 bool DoLoopMode() {
@@ -47,15 +48,16 @@ bool DoLoopMode() {
 
 int FrameWait(int now, int last) {
     const std::int64_t elapsed = std::int64_t{now} - last;
-    return static_cast<int>(std::clamp<std::int64_t>(kFrameMs - elapsed, 0, kFrameMs));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(kFrameMilliseconds - elapsed, 0, kFrameMilliseconds));
 }
 
 int GameStart() {
     ChangeWindowMode(1);
-    SetGraphMode(512, 384, 16, 60);
+    SetGraphMode(kScreenWidth, kScreenHeight, 16, 60);
     SetMainWindowText("ぽこたんらん！");
     SetWindowIconID(101);
-    SetFrameInterval(kFrameMs);
+    SetFrameInterval(kFrameMilliseconds);
     if (DxLib_Init() == -1) return -1;
     if (SetDrawScreen(DX_SCREEN_BACK) != 0) return -1;
     loopMode = kLoopStartStage;
@@ -88,16 +90,17 @@ int GameMain() {
     return 0;
 }
 
+// The camera shows the bottom rows of the stage's map.
+void ResetStageState() {
+    camX = 0.0;
+    camY = static_cast<double>((CurrentStage().height - kScreenRows) * kCellSize);
+    ResetRunState();
+    hiscoreOpen = 0;
+}
+
 // Resets the camera and the run, puts the scenery back and loads the stage's map.
 void StartStage() {
-    camX = 0.0;
-    camY = static_cast<double>((CurrentStage().height - kScreenRows) * 32);
-    playState = kPlayRunning;
-    gameSpeed = 1.0;
-    runTime = 0;
-    hiscoreOpen = 0;
-    runDistance = 0.0;
-    lifeCount = 3;
+    ResetStageState();
     objList.pushFrontScenery(mapObject);
     objList.pushFrontScenery(haikeiObject);
     LoadStageMap();

@@ -1,12 +1,6 @@
 // The program: start-up, the frame loop with its three modes, and the stage start.
 #pragma once
 
-inline constexpr int kLoopStartStage = 0;
-inline constexpr int kLoopPlay = 1;
-inline constexpr int kLoopResetScene = 2;
-inline constexpr int kFrameMs = 16;
-
-extern int loopMode;
 extern int lastFrameTime;
 
 // The whole program; returns -1 when the window cannot be set up, else 0.
@@ -21,4 +15,6 @@ void GameEnd();
 // more than one frame, even when the millisecond counter has wrapped.
 int FrameWait(int now, int last);
 
+// What every stage start resets: the camera, the run and the high-score screen.
+void ResetStageState();
 void StartStage();

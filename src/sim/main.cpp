@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/loop_mode.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "shell/frame_loop.h"
@@ -149,7 +150,7 @@ int Run(const Options& options, InputScript& script) {
         HeadlessSetKeyboard(input.keys);
         HeadlessSetJoypad(input.pad);
         HeadlessSetWindowActive(input.focused);
-        HeadlessAdvanceClock(kFrameMs);
+        HeadlessAdvanceClock(kFrameMilliseconds);
         const bool going = RunFrame();
         if (trace) frames.write(trace, frame);
         SaveShots(options.shots, frame);

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "actors/run_state.h"
+#include "common/loop_mode.h"
+#include "common/run_state.h"
 #include "screens/records.h"
 #include "shell/assets.h"
 #include "shell/frame_loop.h"

@@ -8,7 +8,6 @@
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "stage/factory.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
 
@@ -16,6 +15,13 @@ int musicHandles[kMusicCount];
 int musicHandle = -1;
 
 namespace {
+
+ObjectFactory objectFactory = nullptr;
+
+// Without a factory (a tool that only reads maps) the named objects are not made.
+void Spawn(const std::string& name, double x, double y) {
+    if (objectFactory) objectFactory(name, x, y);
+}
 
 constexpr std::size_t kMaxCellBytes = 15;
 constexpr int kEmptyCell = -1;
@@ -100,7 +106,7 @@ LoadProblems ReadCells(int file, const StageInfo& stage) {
             } else {
                 const CellText read = ReadCellText(cell.text);
                 if (read.spawns) {
-                    SpawnObject(read.name, (column + 0.5) * kCellSize, (row + 0.5) * kCellSize);
+                    Spawn(read.name, (column + 0.5) * kCellSize, (row + 0.5) * kCellSize);
                 }
                 target = read.value;
             }
@@ -118,6 +124,8 @@ void StartStageMusic(const StageInfo& stage) {
 }
 
 }  // namespace
+
+void SetObjectFactory(ObjectFactory factory) { objectFactory = factory; }
 
 CellText ReadCellText(const std::string& text) {
     if (const int number = LeadingNumber(text); number != 0) return {number, false, ""};

@@ -11,6 +11,11 @@ extern int musicHandle;                // the stage music started last; -1 for n
 // cells name, and starts the stage's music.
 void LoadStageMap();
 
+// Makes the object a map cell names at (x, y). The game's objects live in the folders above
+// the stage, so start-up hands the loader the factory that knows them all.
+using ObjectFactory = void (*)(const std::string& name, double x, double y);
+void SetObjectFactory(ObjectFactory factory);
+
 // How one cell text of a map file reads: a tile number, or an object name and a tile number.
 struct CellText {
     int value = -1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/screen.h"
 #include "platform/graphics.h"
 #include "stage/stage_table.h"
 #include "world/camera.h"
@@ -10,8 +11,6 @@ C_map mapObject;
 
 namespace {
 
-constexpr int kScreenWidth = 512;
-constexpr int kScreenHeight = 384;
 constexpr double kNoGround = 8000.0;
 
 // Truncation toward zero, as a plain conversion to int.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "actors/zenta.h"
 #include "world/objlist.h"
 
 namespace {
@@ -37,8 +36,8 @@ bool HitTest(const C_obj& a, const C_obj& b) {
 
 void ContactPlayer(const C_obj& thing) {
     for (C_obj* o : objList) {
-        if (o->state != 1 || o->name != "zenta" || !HitTest(*o, thing)) continue;
-        auto* player = dynamic_cast<C_zenta*>(o);
+        if (o->state != kStateActive || o->name != "zenta" || !HitTest(*o, thing)) continue;
+        auto* player = dynamic_cast<C_chara*>(o);
         if (player && player->damageTimer <= 0) player->damage(1);
     }
 }

@@ -26,7 +26,7 @@ void C_obj::addHitBox(double x1, double y1, double x2, double y2) {
 
 C_chara::C_chara() {
     name = "noname";
-    state = 1;
+    state = kStateActive;
     vy = 0.0;
     clearHitBoxes();
 }

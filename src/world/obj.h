@@ -12,6 +12,13 @@ struct HitBox {
     double y2 = 0.0;  // bottom edge
 };
 
+// An object's life: scenery stays for the whole program; an active object is updated and
+// drawn until it asks to go; the removal pass marks it and destroys it one pass later.
+inline constexpr int kStateScenery = 0;
+inline constexpr int kStateActive = 1;
+inline constexpr int kStateRemovalRequested = 2;
+inline constexpr int kStateBeingRemoved = 3;
+
 class C_obj {
   public:
     static constexpr int kMaxHitBoxes = 5;
@@ -26,8 +33,8 @@ class C_obj {
     // Arguments in the order left, top, right, bottom; a sixth box is ignored.
     void addHitBox(double x1, double y1, double x2, double y2);
 
-    int drawOrder = 0;    // larger is drawn earlier, further back
-    int state = 0;        // 0 scenery, 1 active, 2 removal requested, 3 being removed
+    int drawOrder = 0;  // larger is drawn earlier, further back
+    int state = kStateScenery;
     int updateOrder = 0;  // smaller is updated earlier
     double x = 0.0;       // centre, world pixels
     double y = 0.0;

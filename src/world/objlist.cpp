@@ -41,9 +41,6 @@ Node* MergeSort(Node* chain, Before before) {
 bool UpdatesEarlier(const C_obj& a, const C_obj& b) { return a.updateOrder < b.updateOrder; }
 bool DrawsEarlier(const C_obj& a, const C_obj& b) { return a.drawOrder > b.drawOrder; }
 
-constexpr int kRemovalRequested = 2;
-constexpr int kBeingRemoved = 3;
-
 }  // namespace
 
 ObjList::ObjList() { sentinel_.prev = sentinel_.next = &sentinel_; }
@@ -111,14 +108,14 @@ void PushObjectBack(std::unique_ptr<C_obj> obj) { objList.pushBack(std::move(obj
 void UpdatePass() {
     objList.sort(UpdatesEarlier);
     for (Node* cursor = objList.firstNode(); cursor != objList.sentinel(); cursor = cursor->next) {
-        if (cursor->obj->state < kRemovalRequested) cursor->obj->update();
+        if (cursor->obj->state < kStateRemovalRequested) cursor->obj->update();
     }
 }
 
 void DrawPass() {
     objList.sort(DrawsEarlier);
     for (Node* cursor = objList.firstNode(); cursor != objList.sentinel(); cursor = cursor->next) {
-        if (cursor->obj->state < kRemovalRequested) cursor->obj->draw();
+        if (cursor->obj->state < kStateRemovalRequested) cursor->obj->draw();
     }
 }
 
@@ -128,11 +125,11 @@ void RemovalPass() {
     Node* cursor = objList.firstNode();
     while (cursor != objList.sentinel()) {
         C_obj* obj = cursor->obj;
-        if (obj->state == kBeingRemoved) {
+        if (obj->state == kStateBeingRemoved) {
             cursor = objList.erase(cursor);
             continue;
         }
-        if (obj->state == kRemovalRequested) obj->state = kBeingRemoved;
+        if (obj->state == kStateRemovalRequested) obj->state = kStateBeingRemoved;
         cursor = cursor->next;
     }
 }

@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "actors/run_state.h"
+#include "common/input.h"
+#include "common/loop_mode.h"
+#include "common/run_state.h"
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/system.h"
 #include "screens/records.h"
 #include "shell/assets.h"
 #include "shell/frame_loop.h"
-#include "shell/input.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
@@ -70,16 +71,10 @@ void GameTest::SetUp() {
     fs::remove(folder / "configsave.dat");
     stageNo = kStageMain;
     loopMode = kLoopPlay;
-    playState = kPlayRunning;
+    ResetStageState();
     gameMode = kModeEndless;
-    gameSpeed = 1.0;
-    runDistance = 0;
     rivalDistance = 0;
-    runTime = 0;
-    lifeCount = 3;
-    camX = camY = 0;
     SetDefaultRecords();
-    hiscoreOpen = 0;
     musicHandle = -1;
     SetDefaultButtonMap();
     ReleaseAll();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/button_map.h"
+#include "common/button_map.h"
 #include "world/obj.h"
 #include "world/objlist.h"
 

@@ -1,6 +1,6 @@
-#include "shell/button_map.h"
+#include "common/button_map.h"
 
-#include "shell/little_endian.h"
+#include "common/little_endian.h"
 
 namespace {
 

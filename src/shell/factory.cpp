@@ -1,4 +1,4 @@
-#include "stage/factory.h"
+#include "shell/factory.h"
 
 #include <memory>
 

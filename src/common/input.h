@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "shell/button_map.h"
+#include "common/button_map.h"
 
 inline constexpr int kKeyEscape = 1;  // scan code of Escape, read directly by the frame loop
 

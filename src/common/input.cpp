@@ -1,4 +1,4 @@
-#include "shell/input.h"
+#include "common/input.h"
 
 #include <algorithm>
 #include <cstdio>

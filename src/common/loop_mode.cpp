@@ -1,0 +1,3 @@
+#include "common/loop_mode.h"
+
+int loopMode = kLoopStartStage;

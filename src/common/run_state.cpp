@@ -1,0 +1,21 @@
+#include "common/run_state.h"
+
+int playState = kPlayRunning;
+int gameMode = kModeEndless;
+double gameSpeed = 1.0;
+double runDistance = 0.0;
+double rivalDistance = 0.0;
+int runTime = 0;
+int lifeCount = kMaxLives;
+
+bool IsCourseMode() { return gameMode >= 0 && gameMode < kCourseCount; }
+
+int ScoreOf(double distance) { return static_cast<int>(distance / kPixelsPerMetre); }
+
+void ResetRunState() {
+    playState = kPlayRunning;
+    gameSpeed = 1.0;
+    runTime = 0;
+    runDistance = 0.0;
+    lifeCount = kMaxLives;
+}

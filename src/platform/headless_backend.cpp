@@ -1,0 +1,91 @@
+// The headless mode: no window and no sound device. The frame is drawn into an offscreen
+// picture with the same drawing code, the clock moves only when told to, and the keyboard and
+// pad report what the caller sets.
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+using platform::State;
+
+namespace {
+
+class HeadlessMode final : public platform::Backend {
+  public:
+    // Sounds are still decoded (to check them and to know their lengths), on a device that
+    // plays nothing.
+    bool StartSdl() override {
+        clock = 0;
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        return SDL_Init(0) == 0;
+    }
+
+    SDL_Renderer* CreateFrameRenderer() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    }
+
+    void DestroyFrame() override {
+        if (State().renderer) SDL_DestroyRenderer(State().renderer);
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+
+    void PumpEvents() override {}
+    int Clock() override { return clock; }
+    void Wait(int milliseconds) override { clock += std::max(milliseconds, 0); }
+
+    void ReadKeys(char* keyStateBuf) override { std::copy(keys.begin(), keys.end(), keyStateBuf); }
+
+    int ReadPad() override { return pad; }
+
+    // The picture must be complete for its readers.
+    void ShowFrame() override { SDL_RenderFlush(State().renderer); }
+
+    bool PlaysSound() const override { return false; }
+    bool SeedsRandomFromClock() const override { return false; }
+
+    SDL_Surface* surface = nullptr;  // the frame itself
+    int clock = 0;
+    std::array<std::uint8_t, 256> keys{};
+    int pad = 0;
+};
+
+HeadlessMode& headless() {
+    static HeadlessMode mode;
+    return mode;
+}
+
+}  // namespace
+
+platform::Backend& platform::HeadlessBackend() { return headless(); }
+
+void SetHeadlessMode(bool headless) {
+    State().mode = headless ? &platform::HeadlessBackend() : &platform::WindowBackend();
+}
+bool IsHeadlessMode() { return State().mode == &platform::HeadlessBackend(); }
+void HeadlessAdvanceClock(int milliseconds) { headless().clock += milliseconds; }
+void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown) {
+    headless().keys = keysDown;
+}
+void HeadlessSetJoypad(int bits) { headless().pad = bits; }
+void HeadlessRequestClose() { State().closed = true; }
+void HeadlessSetWindowActive(bool active) { State().windowActive = active; }
+void HeadlessSetDrawing(bool enabled) { State().drawing = enabled; }
+
+std::uint32_t HeadlessPixel(int x, int y) {
+    const SDL_Surface* surface = headless().surface;
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+    return platform::PixelRow(surface, y)[x];
+}
+
+bool HeadlessSavePng(const std::string& path) {
+    SDL_Surface* surface = headless().surface;
+    return surface && IMG_SavePNG(surface, path.c_str()) == 0;
+}

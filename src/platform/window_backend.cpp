@@ -1,0 +1,331 @@
+// The window mode: a real window and its events, the frame scaled into it, full screen,
+// focus, the pacing of the flip, the keyboard and the pad, and the sound device.
+#include <SDL2/SDL_image.h>
+
+#include <bitset>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/pad.h"
+#include "platform/window_math.h"
+
+using platform::State;
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Texture* frame = nullptr;   // the 512 x 384 frame, scaled at the flip
+    std::uint64_t clockStart = 0;   // performance counter at start-up
+    std::int64_t flipDeadline = 0;  // Milliseconds() before which the next flip does not return
+    std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
+    // Keys that went down since the game last read them: a tap shorter than a frame still
+    // reads as down once.
+    std::bitset<SDL_NUM_SCANCODES> tappedKeys;
+};
+
+Window& window() {
+    static Window state;
+    return state;
+}
+
+// Whole milliseconds since start-up, by the performance counter: the clock of GetNowCount and
+// of the flip's pacing. (SDL's own millisecond count has a two-millisecond tick once a second,
+// which would make a flip paced to the millisecond come one millisecond late.)
+std::int64_t Milliseconds() {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - window().clockStart;
+    return static_cast<std::int64_t>(elapsed / frequency * 1000 +
+                                     elapsed % frequency * 1000 / frequency);
+}
+
+WindowSize UsableDesktop() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kFrameWidth, kFrameHeight};
+    return {usable.w, usable.h};
+}
+
+void SetWindowIcon(SDL_Window* window) {
+    constexpr int kGameIcon = 101;
+    if (State().iconId != kGameIcon) return;
+    if (SDL_Surface* icon = IMG_Load("icon.png")) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+SDL_Window* OpenWindow() {
+    const WindowSize size = OpeningWindowSize(UsableDesktop(), 1.0);
+    SDL_Window* window =
+        SDL_CreateWindow(State().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) SDL_Log("cannot open the window: %s", SDL_GetError());
+    return window;
+}
+
+// On a high-DPI display the window has more pixels than screen coordinates; it is sized again
+// so that the frame gets the largest whole multiple of the display's own pixels.
+void FitHighDpiDisplay(SDL_Renderer* renderer) {
+    SDL_Window* win = window().window;
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(win, &points, nullptr);
+    SDL_GetRendererOutputSize(renderer, &pixels, nullptr);
+    if (points <= 0 || pixels <= points) return;
+    const WindowSize size =
+        OpeningWindowSize(UsableDesktop(), static_cast<double>(pixels) / points);
+    SDL_SetWindowSize(win, size.width, size.height);
+    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// Vsync paces only a display of about 60 Hz; on any other the timer alone keeps the game's
+// frame, and waiting for the retrace as well would make frames uneven.
+void ChooseVsync() {
+    SDL_Renderer* renderer = State().renderer;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window().window);
+    const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                        VsyncPacesAt(mode.refresh_rate);
+    if (!wanted || SDL_RenderSetVSync(renderer, 1) != 0) SDL_RenderSetVSync(renderer, 0);
+}
+
+// True on a Linux machine without a graphics processor's device node, where OpenGL would be
+// drawn by the processor anyway (Mesa's llvmpipe): it takes a couple of hundred milliseconds to
+// start and several times the processor time of SDL's own software renderer for every frame.
+// A renderer the player names in SDL_RENDER_DRIVER is left to SDL.
+bool OpenGlWouldBeSoftware() {
+#ifdef __linux__
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry("/dev/dri", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return false;
+    }
+    return !fs::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
+// The software renderer draws into the window's own pixels, shown with shared memory, rather
+// than through an OpenGL texture.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    if (OpenGlWouldBeSoftware()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+            return renderer;
+    }
+    if (SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+        return renderer;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+void CreateFrameTexture(SDL_Renderer* renderer) {
+    SDL_Texture*& frame = window().frame;
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              kFrameWidth, kFrameHeight);
+    if (frame) {
+        SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer, frame);
+    } else {
+        // No render targets: draw straight into the window, scaled by the renderer.
+        SDL_RenderSetLogicalSize(renderer, kFrameWidth, kFrameHeight);
+        SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    }
+}
+
+void ToggleFullscreen() {
+    SDL_Window* win = window().window;
+    const bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        printfDx("cannot switch full screen: %s\n", SDL_GetError());
+    }
+}
+
+// The performance counter's value at which the millisecond count reaches `milliseconds`.
+Uint64 CounterAt(std::int64_t milliseconds) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const auto ms = static_cast<Uint64>(milliseconds);
+    return window().clockStart + ms / 1000 * frequency + (ms % 1000 * frequency + 999) / 1000;
+}
+
+// Sleeps until the millisecond count reaches the deadline. True when it woke within the
+// deadline's millisecond (a sleep ends a little late, typically a tenth of a millisecond);
+// false when it was already past or woke later than that.
+bool WaitUntil(std::int64_t deadline) {
+    const Uint64 target = CounterAt(deadline);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= target) return false;
+    std::this_thread::sleep_for(std::chrono::nanoseconds((target - now) * 1000000000 / frequency));
+    return SDL_GetPerformanceCounter() < target + frequency / 1000;
+}
+
+bool IsEnter(SDL_Scancode key) {
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+// The frame scaled into the window's picture, drawn but not yet shown.
+void ComposeWindow(SDL_Renderer* renderer) {
+    if (SDL_Texture* frame = window().frame) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const FrameRect place = PresentRect(width, height);
+        const SDL_Rect target{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(renderer, frame, nullptr, &target);
+    }
+    SDL_RenderFlush(renderer);
+}
+
+void PaceFlip() {
+    const int interval = State().flipIntervalMs;
+    if (interval <= 0) return;
+    std::int64_t& deadline = window().flipDeadline;
+    const bool onTime = Milliseconds() < deadline && WaitUntil(deadline);
+    deadline = NextFlipDeadline(deadline, Milliseconds(), onTime, interval);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: State().windowActive = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: State().windowActive = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ChooseVsync(); break;
+        default: break;
+    }
+}
+
+// F11 and Alt+Enter switch between the window and borderless full screen; a key that toggled
+// it is not a game key until it is let go.
+void HandleKey(const SDL_KeyboardEvent& event) {
+    auto& keys = window();
+    const SDL_Scancode key = event.keysym.scancode;
+    if (event.type == SDL_KEYUP) {
+        keys.toggleKeys.reset(key);
+        return;
+    }
+    if (event.repeat) return;
+    const bool toggles = key == SDL_SCANCODE_F11 || (IsEnter(key) && (event.keysym.mod & KMOD_ALT));
+    if (toggles) {
+        keys.toggleKeys.set(key);
+        ToggleFullscreen();
+    } else if (!keys.toggleKeys[key]) {
+        keys.tappedKeys.set(key);
+    }
+}
+
+void HideWindowKeys(char* keyStateBuf) {
+    keyStateBuf[platform::DirectInputCodeFromSdl(SDL_SCANCODE_F11)] = 0;
+    const auto& held = window().toggleKeys;
+    for (std::size_t key = 0; key < held.size(); ++key) {
+        if (held[key])
+            keyStateBuf[platform::DirectInputCodeFromSdl(static_cast<SDL_Scancode>(key))] = 0;
+    }
+}
+
+class WindowMode final : public platform::Backend {
+  public:
+    bool StartSdl() override {
+        window().clockStart = SDL_GetPerformanceCounter();
+        window().flipDeadline = 0;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+    }
+
+    SDL_Renderer* CreateFrameRenderer() override {
+        SDL_Window*& win = window().window;
+        win = OpenWindow();
+        if (!win) return nullptr;
+        SetWindowIcon(win);
+        SDL_Renderer* renderer = CreateRenderer(win);
+        if (!renderer) {
+            SDL_Log("cannot draw into the window: %s", SDL_GetError());
+            return nullptr;
+        }
+        State().renderer = renderer;
+        FitHighDpiDisplay(renderer);
+        ChooseVsync();
+        CreateFrameTexture(renderer);
+        platform::OpenFirstPad();
+        return renderer;
+    }
+
+    void DestroyFrame() override {
+        auto& win = window();
+        platform::CloseAllPads();
+        if (win.frame) SDL_DestroyTexture(win.frame);
+        if (State().renderer) SDL_DestroyRenderer(State().renderer);
+        if (win.window) SDL_DestroyWindow(win.window);
+        win.frame = nullptr;
+        win.window = nullptr;
+    }
+
+    void PumpEvents() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: State().closed = true; break;
+                case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: HandleKey(event.key); break;
+                case SDL_CONTROLLERBUTTONDOWN: platform::LatchPadButton(event.cbutton); break;
+                case SDL_CONTROLLERDEVICEADDED: platform::OpenFirstPad(); break;
+                case SDL_CONTROLLERDEVICEREMOVED: platform::ClosePad(event.cdevice.which); break;
+                default: break;
+            }
+        }
+    }
+
+    // The counter wraps after 2^31 ms, as the frame pacing expects.
+    int Clock() override { return static_cast<int>(Milliseconds() & 0x7fffffff); }
+
+    void Wait(int milliseconds) override {
+        if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+    }
+
+    void ReadKeys(char* keyStateBuf) override {
+        std::fill(keyStateBuf, keyStateBuf + 256, 0);
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        auto& tapped = window().tappedKeys;
+        for (int scancode = 0; scancode < count; ++scancode) {
+            if (!keys[scancode] && !tapped[static_cast<std::size_t>(scancode)]) continue;
+            const int code = platform::DirectInputCodeFromSdl(static_cast<SDL_Scancode>(scancode));
+            if (code != 0) keyStateBuf[code] = 1;
+        }
+        tapped.reset();
+        HideWindowKeys(keyStateBuf);
+    }
+
+    int ReadPad() override { return platform::ReadPadBits(); }
+
+    // The window's picture is finished first and shown after the wait, so every frame reaches
+    // the display on its deadline however long it took to draw.
+    void ShowFrame() override {
+        SDL_Renderer* renderer = State().renderer;
+        ComposeWindow(renderer);
+        PaceFlip();
+        SDL_RenderPresent(renderer);
+        if (window().frame) SDL_SetRenderTarget(renderer, window().frame);
+    }
+
+    bool PlaysSound() const override { return true; }
+    bool SeedsRandomFromClock() const override { return true; }
+};
+
+}  // namespace
+
+platform::Backend& platform::WindowBackend() {
+    static WindowMode mode;
+    return mode;
+}

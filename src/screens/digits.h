@@ -1,0 +1,22 @@
+// The number layouts of the time and distance displays, shared by the run's score and the
+// high-score table. Both displays stand at a fixed place on the screen, whatever the camera,
+// and are updated after everything else.
+#pragma once
+
+#include <array>
+
+#include "world/obj.h"
+
+void SetUpScreenDisplay(C_chara& display, const char* name);
+void KeepOnScreen(C_obj& display);
+
+// The small-sheet cells that show a time as m:ss:mmm, from 0:00:000 to 9:59:999; times
+// outside are clamped.
+std::array<int, 8> TimeCells(int milliseconds);
+// The cells of a distance: five digits with leading zeros, then the unit; clamped to 0..99999.
+std::array<int, 6> DistanceCells(int distance);
+
+// A time in 32-pixel cells 16 pixels apart, the minutes digit centred at (left + 16, y).
+void DrawTimeDigits(double left, double y, int milliseconds, double scale);
+// A distance's digits centred from left + 48 to left + 112, then the unit at left + 138.
+void DrawDistanceDigits(double left, double y, int distance, double scale);
