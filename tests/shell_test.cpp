@@ -1,13 +1,18 @@
-// Input counters, the button map file and the frame pacing.
+// Input counters, the button map file, the frame pacing, and the program's arguments and data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/button_map.h"
 #include "common/input.h"
 #include "platform/headless.h"
+#include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "support/game_fixture.h"
 
@@ -176,5 +181,51 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{100, 100, 16},
                       PacingCase{5, 2147483600, 16},  // the counter wrapped
                       PacingCase{-2147483600, 2147483600, 16}));
+
+// --- The program's arguments and its data folder --------------------------------------------
+
+struct ArgumentCase {
+    std::vector<const char*> arguments;
+    std::optional<int> exitCode;  // none: the game starts
+    const char* out;              // what standard output begins with
+    bool complains;               // one line on standard error
+};
+
+TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {
+    const ArgumentCase cases[] = {
+        {{}, std::nullopt, "", false},
+        {{"--help"}, 0, "Usage: pokotan", false},
+        {{"-h"}, 0, "Usage: pokotan", false},
+        {{"--version"}, 0, "pokotan " POKOTAN_VERSION "\n", false},
+        {{"--fullscreen"}, 2, "", true},
+        {{"data"}, 2, "", true},
+    };
+    for (const ArgumentCase& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto exitCode = HandleArguments(c.arguments, out, err);
+        const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
+        EXPECT_EQ(exitCode, c.exitCode) << what;
+        EXPECT_TRUE(out.str().starts_with(c.out)) << what << ": " << out.str();
+        const std::string complaint = err.str();
+        EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), c.complains ? 1 : 0)
+            << what;
+    }
+}
+
+TEST(CommandLine, DataIsFoundWhenAnyOfItsFoldersIsThere) {
+    const auto folder = std::filesystem::temp_directory_path() / "pokotan-no-data";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    std::ostringstream err;
+    EXPECT_FALSE(FindGameData(folder, err));
+    EXPECT_NE(err.str().find(folder.string()), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("data/"), std::string::npos) << err.str();
+    std::filesystem::create_directory(folder / "csv");  // the rest missing: start, and log it
+    std::ostringstream quiet;
+    EXPECT_TRUE(FindGameData(folder, quiet));
+    EXPECT_EQ(quiet.str(), "");
+    std::filesystem::remove_all(folder);
+}
 
 }  // namespace

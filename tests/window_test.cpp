@@ -1,9 +1,15 @@
 // The window mode's arithmetic (opening size, where the frame goes, flip pacing), the pause on
-// losing the window's focus, and the extra pad mappings read at start-up.
+// losing the window's focus, the extra pad mappings read at start-up, and how the game program
+// starts without a display or without its data.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -346,6 +352,51 @@ TEST(PadMappings, ReadFromTheGameFolderAndReportedWhenUseless) {
             EXPECT_EQ(log.find("gamecontrollerdb"), std::string::npos) << c.what << ": " << log;
         }
     }
+}
+
+// --- Starting the program ------------------------------------------------------------------
+
+struct Started {
+    int exitCode;
+    std::string errors;
+};
+
+// The game program, started in `folder` with the given environment changes; it is stopped after
+// ten seconds (exit code 124) if it keeps running.
+Started StartGame(const std::filesystem::path& folder, const std::string& environment) {
+    const std::filesystem::path errors = folder / "errors.txt";
+    const std::string command = "cd '" + folder.string() + "' && env " + environment +
+                                " timeout 10 '" POKOTAN_GAME "' 2>'" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream file(errors);
+    return {WEXITSTATUS(status), std::string((std::istreambuf_iterator<char>(file)), {})};
+}
+
+TEST(ProgramStart, WithoutADisplayItSaysSoAndEnds) {
+    const std::filesystem::path folder = MakeGameFolder();
+    std::filesystem::create_directory(folder / "runtime");
+    const Started started =
+        StartGame(folder,
+                  "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
+                  "XDG_RUNTIME_DIR='" +
+                      (folder / "runtime").string() + "'");
+    EXPECT_NE(started.exitCode, 0);
+    EXPECT_NE(started.exitCode, 124) << "it ran on without a display";
+    EXPECT_NE(
+        started.errors.find("no display found: DISPLAY is not set and WAYLAND_DISPLAY is not set"),
+        std::string::npos)
+        << started.errors;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ProgramStart, WithoutItsDataItSaysWhereItLookedAndEnds) {
+    const auto folder = std::filesystem::temp_directory_path() / "pokotan-empty-folder";
+    std::filesystem::create_directories(folder);
+    const Started started = StartGame(folder, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(started.exitCode, 1);
+    EXPECT_NE(started.errors.find("no game data in " + folder.string()), std::string::npos)
+        << started.errors;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ class HeadlessMode final : public platform::Backend {
         clock = 0;
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        return SDL_Init(0) == 0;
+        if (SDL_Init(0) == 0) return true;
+        SDL_Log("cannot start SDL: %s", SDL_GetError());
+        return false;
     }
 
     SDL_Renderer* CreateFrameRenderer() override {

@@ -55,10 +55,7 @@ int DxLib_Init() {
     auto& state = State();
     if (state.initialised) return 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (!state.mode->StartSdl()) {
-        SDL_Log("cannot start SDL: %s", SDL_GetError());
-        return -1;
-    }
+    if (!state.mode->StartSdl()) return -1;
     state.closed = false;
     if (state.mode->SeedsRandomFromClock())
         Generator().seed(static_cast<unsigned>(std::time(nullptr)));

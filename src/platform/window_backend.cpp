@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -234,12 +235,37 @@ void HideWindowKeys(char* keyStateBuf) {
     }
 }
 
+// SDL falls back to drivers that show nothing (offscreen, dummy) when it finds no display;
+// the game would then run unseen for ever. They are used only when SDL_VIDEODRIVER names them.
+bool HasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && std::string(asked).find(name) != std::string::npos) return true;
+    const auto value = [](const char* variable) {
+        const char* v = SDL_getenv(variable);
+        return v ? "'" + std::string(v) + "'" : std::string("not set");
+    };
+    SDL_Log(
+        "no display found: DISPLAY is %s and WAYLAND_DISPLAY is %s, and neither gives a "
+        "window; start the game on a desktop (or set SDL_VIDEODRIVER=%s to run it unseen)",
+        value("DISPLAY").c_str(), value("WAYLAND_DISPLAY").c_str(), name.c_str());
+    return false;
+}
+
 class WindowMode final : public platform::Backend {
   public:
     bool StartSdl() override {
         window().clockStart = SDL_GetPerformanceCounter();
         window().flipDeadline = 0;
-        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+            SDL_Log("cannot start SDL: %s", SDL_GetError());
+            return false;
+        }
+        if (HasDisplay()) return true;
+        SDL_Quit();
+        return false;
     }
 
     SDL_Renderer* CreateFrameRenderer() override {

@@ -1,0 +1,49 @@
+#include "shell/command_line.h"
+
+#include <ostream>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: pokotan [--help | --version]\n"
+    "ぽこたんらん！ (pokotan run): the calico cat runs by itself; jump, slide and pause to get\n"
+    "past the things that come from the right, race the rival over three courses or run the\n"
+    "endless mode for distance.\n"
+    "Keys: Up jump, Down slide, Z decide, X back, C pause, Escape quit, F11 full screen.\n"
+    "The game runs in the folder it is started in, which holds its gazo/, oto/ and csv/: the\n"
+    "source tree's data/ folder, or the player's folder that the installed `pokotan` sets up.\n"
+    "  --help     this text\n"
+    "  --version  the game's version\n";
+
+constexpr const char* kDataFolders[] = {"gazo", "oto", "csv"};
+
+}  // namespace
+
+std::optional<int> HandleArguments(std::span<const char* const> arguments, std::ostream& out,
+                                   std::ostream& err) {
+    if (arguments.empty()) return std::nullopt;
+    const std::string_view first = arguments.front();
+    if (first == "--help" || first == "-h") {
+        out << kUsage;
+        return 0;
+    }
+    if (first == "--version") {
+        out << "pokotan " << POKOTAN_VERSION << "\n";
+        return 0;
+    }
+    err << "pokotan: unknown argument '" << first << "' (pokotan --help lists the arguments)\n";
+    return 2;
+}
+
+bool FindGameData(const std::filesystem::path& folder, std::ostream& err) {
+    std::error_code error;
+    for (const char* name : kDataFolders) {
+        if (std::filesystem::is_directory(folder / name, error)) return true;
+    }
+    err << "pokotan: no game data in " << folder.string()
+        << " (it needs gazo/, oto/ and csv/ there).\n"
+           "Start the game from the source tree's data/ folder (cd data && ../build/pokotan),\n"
+           "or start the installed game with `pokotan`.\n";
+    return false;
+}
