@@ -565,12 +565,14 @@ TEST(UnreadableFile, ReadsAsMissing) {
     ExpectMinutePlayed(row, RunMinute(row, false, folder));
 }
 
-// A record whose five fields all follow from its number, so that a file mixing two records, or
-// holding a part of one, shows.
+// A record whose fields all follow from its number, so that a file mixing two records, or
+// holding a part of one, shows. Each number's record is better than the one before in every
+// field, as a save keeps the better of the file's and the memory's.
+constexpr std::int32_t kLastNumbered = kMaxScore;
 SaveRecord NumberedRecord(std::int32_t n) {
     SaveRecord record;
-    record.congUnlocked = n % 2;
-    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = n * (i + 2);
+    record.congUnlocked = n > 0 ? 1 : 0;
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = kNoRecordTime - n * (i + 2);
     record.bestDistance = n;
     return record;
 }
@@ -591,7 +593,7 @@ std::string Bytes(const SaveRecord& record) {
 [[noreturn]] void SaveRecordsUntilKilled(std::int32_t first, int report) {
     constexpr std::int32_t kStarted = -1;
     if (write(report, &kStarted, sizeof kStarted) == sizeof kStarted) {
-        for (std::int32_t n = first; n < first + 1'000'000; ++n) {
+        for (std::int32_t n = first; n <= kLastNumbered; ++n) {
             SetRecordsInMemory(NumberedRecord(n));
             WriteSaveFile();
             if (write(report, &n, sizeof n) != sizeof n) break;
@@ -686,6 +688,130 @@ TEST(ReadOnlyFolder, KeepsTheOldFileAndSaysSo) {
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(logged, std::vector<std::string>{kWriteFailed});
     EXPECT_EQ(ReadFile(folder / "datasave.dat"), kSomeRecords);
+}
+
+std::optional<SaveRecord> RecordIn(const std::string& bytes) {
+    return DecodeSaveRecord(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Two games started from the same file save in turn, each a better time on another course: the
+// file keeps both, and the game that saved last shows the other's time too.
+TEST(TwoGames, SavingInTurnKeepsBothBestTimes) {
+    const fs::path previousFolder = fs::current_path();
+    const fs::path folder = MakeGameFolder();
+    fs::current_path(folder);
+    std::ofstream("datasave.dat", std::ios::binary) << kSomeRecords;
+    ReadSaveFile();
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        bestTime[1] = 90000;
+        WriteSaveFile();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(other, &status, 0);
+    bestTime[0] = 80000;
+    WriteSaveFile();
+    fs::current_path(previousFolder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(folder / "datasave.dat"), Ints({0, 80000, 90000, 120001, 4321}));
+    EXPECT_EQ(bestTime[0], 80000);
+    EXPECT_EQ(bestTime[1], 90000);
+}
+
+constexpr int kRounds = 150;
+
+// What game 0 or 1 has made by the end of a round: each round betters every record, and the two
+// games take turns at holding the best of each field, so that neither game alone holds all the
+// bests at any time. Game 1 reaches the closing screen halfway.
+SaveRecord MadeBy(int game, int round) {
+    const auto step = [&](int field) { return 2 * round + (game + field) % 2; };
+    SaveRecord record;
+    record.congUnlocked = game == 1 && round >= kRounds / 2 ? 1 : 0;
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = 500000 - 37 * step(i);
+    record.bestDistance = 100 + 13 * step(kCourseCount);
+    return record;
+}
+
+// A game that plays its rounds as soon as `start` closes, saving after each as the game does
+// after a goal, with whatever better record the round made kept in memory.
+[[noreturn]] void PlayRoundsAndSave(int game, int start) {
+    char go = 0;
+    if (read(start, &go, 1) < 0) _exit(1);
+    for (int round = 0; round < kRounds; ++round) {
+        const SaveRecord made = MadeBy(game, round);
+        congUnlocked = std::max<int>(congUnlocked, made.congUnlocked);
+        for (int i = 0; i < kCourseCount; ++i)
+            bestTime[i] = std::min<int>(bestTime[i], made.bestTime[i]);
+        bestDistance = std::max<int>(bestDistance, made.bestDistance);
+        WriteSaveFile();
+    }
+    _exit(0);
+}
+
+bool NoWorse(const SaveRecord& now, const SaveRecord& before) {
+    bool noWorse =
+        now.congUnlocked >= before.congUnlocked && now.bestDistance >= before.bestDistance;
+    for (int i = 0; i < kCourseCount; ++i) noWorse &= now.bestTime[i] <= before.bestTime[i];
+    return noWorse;
+}
+
+// Two games save at the same time, again and again, while the file is watched: every read finds
+// the file exactly 20 bytes and holding no worse a record than the read before, and at the end it
+// holds the best of everything both games made.
+TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(MakeGameFolder());
+    SetDefaultRecords();
+    WriteSaveFile();
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> games;
+    for (int game = 0; game < 2; ++game) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            PlayRoundsAndSave(game, start[0]);
+        }
+        games.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);  // both games start now
+
+    SaveRecord seen;
+    int reads = 0, notWhole = 0, lostRecord = 0, failedGames = 0;
+    while (!games.empty()) {
+        const std::string bytes = ReadFile("datasave.dat");
+        ++reads;
+        if (bytes.size() != kSaveRecordBytes) {
+            ++notWhole;
+        } else {
+            const SaveRecord now = *RecordIn(bytes);
+            lostRecord += !NoWorse(now, seen);
+            seen = now;
+        }
+        std::erase_if(games, [&](pid_t game) {
+            int status = 0;
+            if (waitpid(game, &status, WNOHANG) != game) return false;
+            failedGames += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            return true;
+        });
+    }
+    const std::string last = ReadFile("datasave.dat");
+    fs::current_path(previousFolder);
+    EXPECT_EQ(failedGames, 0);
+    EXPECT_EQ(notWhole, 0) << "of " << reads << " reads";
+    EXPECT_EQ(lostRecord, 0) << "of " << reads << " reads";
+    SaveRecord best = MadeBy(0, kRounds - 1);
+    const SaveRecord other = MadeBy(1, kRounds - 1);
+    best.congUnlocked = other.congUnlocked;
+    for (int i = 0; i < kCourseCount; ++i)
+        best.bestTime[i] = std::min(best.bestTime[i], other.bestTime[i]);
+    best.bestDistance = std::max(best.bestDistance, other.bestDistance);
+    EXPECT_EQ(last, Bytes(best));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Records and their file, digit layouts, event effects, fades, backgrounds and the title menu.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,89 @@ TEST_F(RecordsTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(ReadSave(), Bytes({1, 2, 3, 4, 5}));
     EXPECT_EQ(logs, std::vector<std::string>{"ファイル取得に失敗"});
     EXPECT_EQ(bestDistance, 999);
+}
+
+// The lock file cannot be made (its link leads into a folder that does not exist): the save goes
+// on unlocked and still merges with the file.
+TEST_F(RecordsTest, SavesUnlockedWhenTheLockCannotBeTaken) {
+    fs::remove(GameFolder() / "datasave.dat.lock");
+    fs::create_symlink(GameFolder() / "no folder" / "lock", GameFolder() / "datasave.dat.lock");
+    WriteSave(Bytes({1, 2, 3, 4, 5}));
+    bestTime[2] = 3;
+    WriteSaveFile();
+    fs::remove(GameFolder() / "datasave.dat.lock");
+    EXPECT_EQ(ReadSave(), Bytes({1, 2, 3, 3, 5}));
+    EXPECT_TRUE(logs.empty());
+}
+
+// Fields as the file orders them: unlock, the three times, distance.
+using RecordFields = std::array<std::int32_t, 5>;
+
+SaveRecord RecordOf(const RecordFields& fields) {
+    SaveRecord record;
+    record.congUnlocked = fields[0];
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = fields[1 + i];
+    record.bestDistance = fields[4];
+    return record;
+}
+
+RecordFields FieldsOf(const SaveRecord& record) {
+    return {record.congUnlocked, record.bestTime[0], record.bestTime[1], record.bestTime[2],
+            record.bestDistance};
+}
+
+struct MergeCase {
+    const char* what;
+    RecordFields memory;
+    std::optional<RecordFields> file;
+    RecordFields merged;
+};
+
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+
+const MergeCase kMergeCases[] = {
+    {"no file", {1, 50000, 60000, 599999, 300}, std::nullopt, {1, 50000, 60000, 599999, 300}},
+    {"file better everywhere",
+     {0, 50000, 60000, 599999, 300},
+     RecordFields{1, 49999, 1, 70000, 301},
+     {1, 49999, 1, 70000, 301}},
+    {"memory better everywhere",
+     {1, 40000, 50000, 60000, 900},
+     RecordFields{0, 40001, 599999, 60001, 899},
+     {1, 40000, 50000, 60000, 900}},
+    {"the better of each",
+     {0, 40000, 70000, 599999, 900},
+     RecordFields{1, 45000, 65000, 80000, 100},
+     {1, 40000, 65000, 80000, 900}},
+    {"file at the ends of the ranges",
+     {0, 1, 599999, 50000, 99998},
+     RecordFields{1, 0, 599999, 0, 99999},
+     {1, 0, 599999, 0, 99999}},
+    {"file out of range",
+     {0, 50000, 50000, 50000, 500},
+     RecordFields{7, -1, -599999, kInt32Min, 100000},
+     {0, 50000, 50000, 50000, 500}},
+    {"file all 0xFF",
+     {0, 50000, 599999, 50000, 0},
+     RecordFields{-1, -1, -1, -1, -1},
+     {0, 50000, 599999, 50000, 0}},
+    // As read from a damaged file: a value the game makes replaces it. Any unlock but 0 is an
+    // unlock to the game and stays.
+    {"memory out of range",
+     {7, -5, 2000000000, -1, 999999999},
+     RecordFields{0, 50000, 60000, 70000, 800},
+     {7, 50000, 60000, 70000, 800}},
+    {"both out of range",
+     {-1, -5, 2000000000, -1, -1},
+     RecordFields{7, -6, 600000, kInt32Min, 100000},
+     {-1, -5, 2000000000, -1, -1}},
+};
+
+TEST(MergeSaveRecords, KeepsTheBetterOfEachRecordTheGameCanMake) {
+    for (const MergeCase& c : kMergeCases) {
+        const auto file = c.file ? std::optional(RecordOf(*c.file)) : std::nullopt;
+        EXPECT_EQ(FieldsOf(MergeSaveRecords(RecordOf(c.memory), file)), c.merged) << c.what;
+    }
 }
 
 struct TimeCase {

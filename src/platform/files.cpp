@@ -10,7 +10,10 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include "platform/backend.h"
@@ -63,6 +66,22 @@ bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes
     return std::fclose(file) == 0 && written;
 }
 
+#ifndef _WIN32
+// Read and write, made when missing; read-only when it exists in a folder that cannot be written,
+// which locks as well.
+int OpenLockFile(const char* path) {
+    const int descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return descriptor >= 0 ? descriptor : open(path, O_RDONLY | O_CLOEXEC);
+}
+
+bool WaitForLock(int descriptor) {
+    while (flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+#endif
+
 }  // namespace
 
 namespace platform {
@@ -111,4 +130,24 @@ bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes) 
     }
     SyncFolder(path);
     return true;
+}
+
+FileLock::FileLock(const char* path) {
+#ifndef _WIN32
+    descriptor = OpenLockFile(path);
+    if (descriptor >= 0 && !WaitForLock(descriptor)) {
+        close(descriptor);
+        descriptor = -1;
+    }
+#else
+    (void)path;
+#endif
+}
+
+FileLock::~FileLock() {
+#ifndef _WIN32
+    if (descriptor < 0) return;
+    flock(descriptor, LOCK_UN);
+    close(descriptor);
+#endif
 }

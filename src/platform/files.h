@@ -13,3 +13,21 @@ int FileRead_close(int fileHandle);
 // folder, which is flushed to the disk and renamed over the file. On any failure the old file
 // is left as it was and false is returned.
 bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes);
+
+// An exclusive lock on the file at `path` (made empty when missing), held while the object lives,
+// so that copies of the game running at once take turns at reading, changing and replacing a data
+// file. Lock a file of its own beside the data, never the data file: the data file is replaced by
+// a rename, and a lock on it would stay with the old file. Waits while another process holds the
+// lock; the lock goes with a process that ends holding it. When the file cannot be opened or
+// locked (a read-only folder without it, a file system without locks) nothing is held and the
+// caller goes on unlocked.
+class FileLock {
+  public:
+    explicit FileLock(const char* path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int descriptor = -1;
+};

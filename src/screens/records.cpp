@@ -1,6 +1,7 @@
 #include "screens/records.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "common/little_endian.h"
 #include "platform/files.h"
@@ -14,6 +15,9 @@ int hiscoreOpen = 0;
 namespace {
 
 constexpr const char* kSaveFile = "datasave.dat";
+// Beside the records and never replaced, so every copy of the game locks the same file. Holding
+// it also keeps two saves from writing datasave.dat.tmp at once.
+constexpr const char* kLockFile = "datasave.dat.lock";
 
 SaveRecord RecordInMemory() {
     SaveRecord record;
@@ -27,6 +31,39 @@ void UseRecord(const SaveRecord& record) {
     congUnlocked = record.congUnlocked;
     for (int i = 0; i < kCourseCount; ++i) bestTime[i] = record.bestTime[i];
     bestDistance = record.bestDistance;
+}
+
+// Up to the record's 20 bytes of the file; nothing when there is no file to open.
+std::optional<std::vector<std::uint8_t>> ReadSaveBytes() {
+    std::FILE* file = std::fopen(kSaveFile, "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes(kSaveRecordBytes);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
+std::optional<SaveRecord> RecordInFile() {
+    const auto bytes = ReadSaveBytes();
+    return bytes ? DecodeSaveRecord(*bytes) : std::nullopt;
+}
+
+bool TimeInRange(std::int32_t time) { return time >= 0 && time <= kNoRecordTime; }
+bool DistanceInRange(std::int32_t distance) { return distance >= 0 && distance <= kMaxScore; }
+
+std::int32_t BetterTime(std::int32_t inMemory, std::int32_t inFile) {
+    if (!TimeInRange(inFile)) return inMemory;
+    return !TimeInRange(inMemory) || inFile < inMemory ? inFile : inMemory;
+}
+
+std::int32_t BetterDistance(std::int32_t inMemory, std::int32_t inFile) {
+    if (!DistanceInRange(inFile)) return inMemory;
+    return !DistanceInRange(inMemory) || inFile > inMemory ? inFile : inMemory;
+}
+
+// The game counts any value but 0 in memory as unlocked, so only a locked memory takes the file's.
+std::int32_t EitherUnlock(std::int32_t inMemory, std::int32_t inFile) {
+    return inMemory == 0 && inFile == 1 ? 1 : inMemory;
 }
 
 }  // namespace
@@ -50,26 +87,36 @@ std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes) 
     return record;
 }
 
+SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<SaveRecord>& inFile) {
+    if (!inFile) return inMemory;
+    SaveRecord merged;
+    merged.congUnlocked = EitherUnlock(inMemory.congUnlocked, inFile->congUnlocked);
+    for (int i = 0; i < kCourseCount; ++i)
+        merged.bestTime[i] = BetterTime(inMemory.bestTime[i], inFile->bestTime[i]);
+    merged.bestDistance = BetterDistance(inMemory.bestDistance, inFile->bestDistance);
+    return merged;
+}
+
 void SetDefaultRecords() { UseRecord(SaveRecord{}); }
 
 void ReadSaveFile() {
-    std::FILE* file = std::fopen(kSaveFile, "rb");
-    if (!file) return;
-    std::uint8_t bytes[kSaveRecordBytes];
-    const std::size_t read = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (const auto record = DecodeSaveRecord(std::span(bytes, read))) {
+    const auto bytes = ReadSaveBytes();
+    if (!bytes) return;
+    if (const auto record = DecodeSaveRecord(*bytes)) {
         UseRecord(*record);
         return;
     }
     static bool reported = false;  // the title reads the file each visit; say it once
     if (!reported) {
-        printfDx("%s has %zu of its 20 bytes; the records in memory are kept\n", kSaveFile, read);
+        printfDx("%s has %zu of its 20 bytes; the records in memory are kept\n", kSaveFile,
+                 bytes->size());
         reported = true;
     }
 }
 
 void WriteSaveFile() {
-    const auto bytes = EncodeSaveRecord(RecordInMemory());
-    if (!WriteFileAtomically(kSaveFile, bytes)) printfDx("ファイル取得に失敗");
+    const FileLock lock(kLockFile);
+    UseRecord(MergeSaveRecords(RecordInMemory(), RecordInFile()));
+    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(RecordInMemory())))
+        printfDx("ファイル取得に失敗");
 }

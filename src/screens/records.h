@@ -27,10 +27,19 @@ struct SaveRecord {
 std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record);
 std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes);
 
+// The better of each record, the file's against the memory's: the lower time of each course, the
+// higher distance, the unlock if either has it. A file's value the game cannot make (a time
+// outside 0..599999, a distance outside 0..99999, an unlock other than 0 and 1) never wins, so a
+// damaged file does not pin a record; a time or distance of that kind in memory (read from such
+// a file) gives way to the file's good one. With no file the memory's records stand.
+SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<SaveRecord>& inFile);
+
 void SetDefaultRecords();
 // Replaces the records in memory with the file's; a missing file changes nothing, a short one
 // changes nothing and says so.
 void ReadSaveFile();
-// Replaces the file with the records in memory, all at once: after a failure the old file is
-// still whole.
+// Saves the records in memory merged with the file's, so that another copy of the game saving at
+// the same time loses nothing: under a lock on datasave.dat.lock the file is read again, the better
+// of each record kept in memory as well, and the file replaced all at once (after a failure the
+// old file is still whole). Without the lock (a read-only folder) it saves the same way, unlocked.
 void WriteSaveFile();
