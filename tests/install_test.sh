@@ -1,17 +1,129 @@
 #!/usr/bin/env bash
 # Installs the game into a temporary prefix, checks the tree, and starts the installed launcher
 # the way a new player would: their folder is made and linked, their own files are kept, the
-# button map written by the installed pokotan-config is the one the game uses.
+# button map written by the installed pokotan-config is the one the game uses. The prefix holds a
+# space and characters that a menu entry must quote (% " $ `), as a folder name may.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
 build=$(realpath "$1")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/pokotan-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-prefix="$work/prefix"
+prefix="$work/the game's 100% \"own\" \$HOME \`here\`"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; "$@" || fail "$what"; }
+
+# WIDTHxHEIGHT of a PNG file, from its signature and header; fails for anything else.
+png_size() {
+    [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = 89504e470d0a1a0a ] || return 1
+    [ "$(od -An -c -j12 -N4 "$1" | tr -d ' \n')" = IHDR ] || return 1
+    local width height
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$1")
+    echo "${width}x${height}"
+}
+
+# The command line a menu runs for the Exec key of the desktop entry FILE, each argument followed
+# by a NUL, read by the rules of the Desktop Entry format: the key file's string escapes are undone,
+# then the quoting (inside double quotes only \" \` \$ and \\ are escapes; outside them the
+# reserved characters may not appear), and %% is a %. Prints nothing, and says why, if the line
+# breaks a rule or asks for a field code (%f and the like: the game takes no files).
+exec_arguments() {
+    python3 - "$1" <<'EOF'
+import sys
+
+def broken(why):
+    sys.exit(f"{sys.argv[1]}: {why}")
+
+def string_value(raw):
+    escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+    out, i = [], 0
+    while i < len(raw):
+        if raw[i] == "\\":
+            if raw[i + 1:i + 2] not in escapes:
+                broken(f"\\{raw[i + 1:i + 2]} is no key file escape")
+            out.append(escapes[raw[i + 1]])
+            i += 2
+        else:
+            out.append(raw[i])
+            i += 1
+    return "".join(out)
+
+def arguments(line):
+    args, i = [], 0
+    while i < len(line):
+        if line[i] == " ":
+            i += 1
+            continue
+        arg = []
+        if line[i] == '"':
+            i += 1
+            while True:
+                if i == len(line):
+                    broken("a quote is not closed")
+                c = line[i]
+                if c == '"':
+                    i += 1
+                    break
+                if c == "\\":
+                    if line[i + 1:i + 2] not in ('"', "`", "$", "\\"):
+                        broken(f"\\{line[i + 1:i + 2]} inside quotes")
+                    arg.append(line[i + 1])
+                    i += 2
+                elif c in "`$":
+                    broken(f"{c} unescaped inside quotes")
+                elif c == "%":
+                    if line[i + 1:i + 2] != "%":
+                        broken(f"field code %{line[i + 1:i + 2]} inside quotes")
+                    arg.append("%")
+                    i += 2
+                else:
+                    arg.append(c)
+                    i += 1
+            if i < len(line) and line[i] != " ":
+                broken("a quoted argument runs on after its closing quote")
+        else:
+            while i < len(line) and line[i] != " ":
+                c = line[i]
+                if c in "\t\n\"'\\><~|&;$*?#()`":
+                    broken(f"{c!r} outside quotes")
+                if c == "%":
+                    if line[i + 1:i + 2] != "%":
+                        broken(f"field code %{line[i + 1:i + 2]}")
+                    i += 1
+                arg.append(c)
+                i += 1
+        args.append("".join(arg))
+    return args
+
+group, execs = None, []
+with open(sys.argv[1], encoding="utf-8") as entry:
+    for line in entry.read().splitlines():
+        if line.startswith("["):
+            group = line
+        elif group == "[Desktop Entry]" and "=" in line:
+            key, value = line.split("=", 1)
+            if key.strip() == "Exec":
+                execs.append(value.lstrip(" "))
+if len(execs) != 1:
+    broken(f"{len(execs)} Exec keys in [Desktop Entry]")
+args = arguments(string_value(execs[0]))
+if not args:
+    broken("Exec is empty")
+sys.stdout.write("".join(arg + "\0" for arg in args))
+EOF
+}
+
+# Whether the desktop entry FILE is valid and runs exactly PATH, without arguments.
+runs_exactly() {
+    local argv
+    desktop-file-validate "$1" || return 1
+    mapfile -d '' -t argv < <(exec_arguments "$1")
+    if [ "${#argv[@]}" -ne 1 ] || [ "${argv[0]}" != "$2" ]; then
+        printf 'Exec runs:'; printf ' [%s]' "${argv[@]}"; echo
+        return 1
+    fi
+}
 
 # --- The tree ---------------------------------------------------------------------------
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
@@ -24,13 +136,34 @@ for part in gazo oto csv; do
         diff -r "$source_dir/data/$part" "$prefix/share/pokotan/$part"
 done
 check "the icon beside the data" cmp -s "$source_dir/data/icon.png" "$prefix/share/pokotan/icon.png"
-check "the icon in the theme" \
-    cmp -s "$source_dir/data/icon.png" "$prefix/share/icons/hicolor/128x128/apps/pokotan.png"
+check "the window icon is the theme's 128 x 128 one" \
+    cmp -s "$source_dir/data/icon.png" "$source_dir/data/icons/pokotan-128.png"
+# The theme's sizes: a menu wants 48 x 48 at least, and picks a larger one where it draws larger.
+for size in 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/pokotan.png"
+    check "the ${size}x${size} icon in the theme is the drawn one" \
+        cmp -s "$source_dir/data/icons/pokotan-$size.png" "$icon"
+    check "the ${size}x${size} icon is a PNG of that size" test "$(png_size "$icon")" = "${size}x${size}"
+done
+
+# --- The menu entry ------------------------------------------------------------------------
 desktop="$prefix/share/applications/pokotan.desktop"
-check "the menu entry starts the installed launcher" grep -qx "Exec=\"$prefix/bin/pokotan\"" "$desktop"
 check "the menu entry names the icon" grep -qx "Icon=pokotan" "$desktop"
 if command -v desktop-file-validate >/dev/null; then
-    check "the menu entry is valid" desktop-file-validate "$desktop"
+    check "the menu entry is valid and runs the installed launcher, quoted" \
+        runs_exactly "$desktop" "$prefix/bin/pokotan"
+    mapfile -d '' -t menu_command < <(exec_arguments "$desktop")
+    check "the menu entry's command starts the game" \
+        env -u XDG_DATA_HOME HOME="$work/menu-home" POKOTAN_HEADLESS=1 "${menu_command[0]:-}" \
+        --frames 2 --no-draw
+    # The characters cmake --install cannot take in a prefix (a \ becomes a /), written by the
+    # entry's own writer.
+    # shellcheck disable=SC1003,SC2016  # every character as it is
+    odd='/opt/a\b `c` "d" $e %f;g\'
+    cmake -DPOKOTAN_DESKTOP_IN="$source_dir/packaging/pokotan.desktop.in" -DPOKOTAN_LAUNCHER="$odd" \
+        -DPOKOTAN_DESKTOP_OUT="$work/odd.desktop" -P "$source_dir/packaging/pokotan-desktop.cmake" \
+        >/dev/null
+    check "a launcher path with \\ and \` is quoted too" runs_exactly "$work/odd.desktop" "$odd"
 else
     fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
 fi
@@ -77,10 +210,65 @@ check "the moved launcher starts the game" \
 check "the links follow the new install" test "$(readlink "$player/gazo")" = "$work/moved/share/pokotan/gazo"
 check "the player's own csv/ is kept" test ! -L "$player/csv"
 
-# XDG_DATA_HOME, when set, holds the folder instead.
+# XDG_DATA_HOME, when set, holds the folder instead; an empty or relative one is ignored.
 check "the launcher honours XDG_DATA_HOME" \
     env HOME="$home" XDG_DATA_HOME="$work/xdg" POKOTAN_HEADLESS=1 "$prefix/bin/pokotan" --frames 2 --no-draw
 check "the folder is made under XDG_DATA_HOME" test -L "$work/xdg/pokotan/oto"
+in_folder() { (cd "$1" && shift && "$@"); }
+xdg_case=0
+for xdg in '' rel/dir; do
+    case_home="$work/home-xdg-$((++xdg_case))"
+    mkdir -p "$case_home" "$work/here-$xdg_case"
+    check "XDG_DATA_HOME='$xdg': the launcher starts the game" \
+        in_folder "$work/here-$xdg_case" env HOME="$case_home" XDG_DATA_HOME="$xdg" POKOTAN_HEADLESS=1 \
+        "$prefix/bin/pokotan" --frames 2 --no-draw
+    check "XDG_DATA_HOME='$xdg': the folder is made in ~/.local/share" \
+        test -L "$case_home/.local/share/pokotan/oto"
+    check "XDG_DATA_HOME='$xdg': nothing is made in the current folder" \
+        test -z "$(ls -A "$work/here-$xdg_case")"
+done
+
+# --- Arguments: the game program as it is, without the player's folder ---------------------
+fresh="$work/fresh-home"
+mkdir -p "$fresh"
+# ARGUMENT|EXIT|A LINE ON STANDARD OUTPUT (a regex; empty: nothing there)|LINES ON STANDARD ERROR
+for case in '--help|0|^Usage:|0' \
+            '--version|0|^pokotan [0-9]+(\.[0-9]+)+$|0' \
+            '--bogus|2||1'; do
+    IFS='|' read -r argument want_exit out_line err_lines <<<"$case"
+    env -u XDG_DATA_HOME -u POKOTAN_HEADLESS HOME="$fresh" "$prefix/bin/pokotan" "$argument" \
+        >"$work/arguments.out" 2>"$work/arguments.err"
+    status=$?
+    check "pokotan $argument exits $want_exit (it did $status)" test "$status" = "$want_exit"
+    if [ -z "$out_line" ]; then
+        check "pokotan $argument prints nothing on standard output" test ! -s "$work/arguments.out"
+    else
+        check "pokotan $argument prints a line matching $out_line" grep -Eq "$out_line" "$work/arguments.out"
+    fi
+    check "pokotan $argument prints $err_lines line(s) on standard error" \
+        test "$(grep -c '' "$work/arguments.err")" = "$err_lines"
+    check "pokotan $argument makes no player's folder" test -z "$(ls -A "$fresh")"
+done
+# The folder is made for pokotan-config with arguments, and for the game started without any
+# (which, without a display, says so after finding its data, and ends).
+check "pokotan-config with arguments works in a new player's folder" \
+    env -u XDG_DATA_HOME HOME="$fresh" "$prefix/bin/pokotan-config" set decide key SPACE >/dev/null
+check "the button map is written in the new player's folder" \
+    test -s "$fresh/.local/share/pokotan/configsave.dat"
+bare="$work/bare-home"
+mkdir -p "$bare" "$work/runtime"
+env -u XDG_DATA_HOME -u POKOTAN_HEADLESS -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime" HOME="$bare" \
+    timeout 20 "$prefix/bin/pokotan" >/dev/null 2>"$work/bare.err"
+status=$?
+check "pokotan without arguments ends without a display (it did $status)" \
+    test "$status" != 0 -a "$status" != 124
+check "pokotan without arguments starts the game in the player's folder" \
+    grep -q "no display found" "$work/bare.err"
+for part in gazo oto csv icon.png; do
+    check "pokotan without arguments links $part in the player's folder" \
+        test "$(readlink "$bare/.local/share/pokotan/$part")" = "$prefix/share/pokotan/$part"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -1,7 +1,8 @@
-"""Draws data/icon.png: the 128 x 128 window and desktop icon, Mike's face.
+"""Draws the icons, Mike's face: data/icons/pokotan-N.png for each size of the desktop's icon
+theme, and data/icon.png, the window icon, which is the 128 x 128 one.
 
-The face is the same drawing as the sprite's head, enlarged a little under four times, so the icon and the
-player always match.
+The face is the same drawing as the sprite's head, enlarged a little under four times at 128 x 128
+(and in proportion at the other sizes), so the icon and the player always match.
 """
 import os
 import sys
@@ -10,8 +11,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import DATA, SUPER, Figure  # noqa: E402
 from characters import draw_head  # noqa: E402
 
-SIZE = 128
-ZOOM = 3.6   # icon pixels per sprite pixel
+SIZE = 128                 # the window icon
+SIZES = (48, 64, 128, 256)  # the icon theme's sizes; a menu wants 48 x 48 at least
+ZOOM = 3.6                 # icon pixels per sprite pixel at SIZE
 
 
 class ZoomedFigure(Figure):
@@ -25,15 +27,22 @@ class ZoomedFigure(Figure):
         return int(round(v * SUPER * self.zoom))
 
 
-def build():
-    fig = ZoomedFigure(SIZE, SIZE, ZOOM)
+def build(size=SIZE):
+    fig = ZoomedFigure(size, size, ZOOM * (size / SIZE))
     draw_head(fig, 16.6, 21.8, 0.0, face="normal", mouth="w")
     return fig.final()
 
 
-if __name__ == "__main__":
-    path = os.path.join(DATA, "icon.png")
-    image = build()
-    assert image.size == (SIZE, SIZE) and image.mode == "RGBA"
+def save(image, path):
     image.save(path, optimize=True)
     print(path)
+
+
+if __name__ == "__main__":
+    os.makedirs(os.path.join(DATA, "icons"), exist_ok=True)
+    for size in SIZES:
+        image = build(size)
+        assert image.size == (size, size) and image.mode == "RGBA"
+        save(image, os.path.join(DATA, "icons", f"pokotan-{size}.png"))
+        if size == SIZE:
+            save(image, os.path.join(DATA, "icon.png"))
