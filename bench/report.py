@@ -182,6 +182,73 @@ def program_figures(table, results):
               budget="p99 ≤ median + 2 ms", ok=spread <= 2.0)
 
 
+def read_latency_notes(path):
+    """The latency game's notes: (frame, late) of every jump, and the frame count."""
+    jumps, frames = [], 0
+    for line in pathlib.Path(path).read_text().splitlines():
+        words = line.split()
+        if words[0] == "jump":
+            jumps.append((int(words[1]), words[2] == "1"))
+        elif words[0] == "frames":
+            frames = int(words[1])
+    return jumps, frames
+
+
+def latency_run(results, scale):
+    """Each press's time to the flip of the frame that jumped, by the frames' start (late or
+    right after the previous flip); and the flip intervals under each."""
+    _, flips = read_probe(results / f"latency-{scale}x.probe")
+    jumps, frames = read_latency_notes(results / f"latency-{scale}x.notes")
+    assert len(flips) == frames - 1, "one flip a frame but the last"
+    presses = [tuple(int(v) / 1e9 for v in line.split())
+               for line in (results / f"latency-{scale}x.presses").read_text().splitlines()]
+    # The frame that reads the press starts the jump (its sound); the cat rises from the next
+    # update on, so the first picture of it in the air is one frame later, by the game's rules.
+    shown = {frame: flips[frame - 1][0] for frame, _ in jumps}
+    seen = {True: [], False: []}
+    missed = 0
+    for sent, taken in presses:
+        at = (sent + taken) / 2  # the key reached the X server between the two
+        answer = next(((f, late) for f, late in jumps if shown[f] >= taken), None)
+        if answer is None or shown[answer[0]] - at > 0.1 or answer[0] >= len(flips):
+            missed += 1
+            continue
+        frame, late = answer
+        seen[late].append(((shown[frame] - at) * 1e3, (flips[frame][0] - at) * 1e3))
+    # Which start each frame had: the mode changes after every jump.
+    intervals = {True: [], False: []}
+    late, changes = True, iter(jumps)
+    change = next(changes, None)
+    for frame in range(2, len(flips) + 1):
+        while change and frame > change[0]:
+            late = not change[1]
+            change = next(changes, None)
+        intervals[late].append((flips[frame - 1][0] - flips[frame - 2][0]) * 1e3)
+    return seen, intervals, missed, len(presses)
+
+
+def latency_figures(table, results, scale):
+    seen, intervals, missed, presses = latency_run(results, scale)
+    for late, name in ((False, "frames start after the flip"), (True, "frames start late")):
+        ms = [read for read, _ in seen[late]]
+        risen = [rise for _, rise in seen[late]]
+        gaps = intervals[late][60:]  # the start-up's frames aside
+        mean, p99 = statistics.mean(ms), percentile(ms, 0.99)
+        median_gap, p99_gap = statistics.median(gaps), percentile(gaps, 0.99)
+        budget, ok = "", None
+        if late:
+            budget = "mean ≤ 12, p99 ≤ 20 ms; flips p99 ≤ median + 1.5"
+            ok = mean <= 12 and p99 <= 20 and p99_gap <= median_gap + 1.5
+        table.add(f"{scale}x {name}: key to the flip of the jump's frame ({len(ms)} presses)",
+                  f"mean {mean:.1f} / median {statistics.median(ms):.1f} / p99 {p99:.1f} ms",
+                  budget=budget, ok=ok)
+        table.add("  key to the flip of the first frame with the cat in the air",
+                  f"mean {statistics.mean(risen):.1f} / p99 {percentile(risen, 0.99):.1f} ms")
+        table.add("  flip intervals", f"median {median_gap:.1f} / p99 {p99_gap:.1f} ms")
+    if missed:
+        table.add(f"  presses without a jump within 100 ms ({scale}x)", f"{missed} of {presses}")
+
+
 def main():
     results = pathlib.Path(sys.argv[1])
     table = Table()
@@ -194,6 +261,9 @@ def main():
             window_figures(table, results, scale)
     if (results / "program-plain.probe").exists():
         program_figures(table, results)
+    for scale in (1, 2):
+        if (results / f"latency-{scale}x.notes").exists():
+            latency_figures(table, results, scale)
     table.print()
     if table.failed:
         print("\nbudgets not met: " + "; ".join(table.failed))

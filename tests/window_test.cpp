@@ -93,6 +93,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Pacing ---------------------------------------------------------------------------------
 
+TEST(RetraceKeepsPace, OnlyWhenTheFlipsComeAtTheDisplaysPeriod) {
+    const std::vector<double> sixtyHertz(60, 1000.0 / 60);
+    std::vector<double> compositor(60, 21.6);  // reports 60 Hz, shows a frame every 21.6 ms
+    std::vector<double> jittery = sixtyHertz;  // a few missed retraces among the right ones
+    for (std::size_t i = 0; i < jittery.size(); i += 7) jittery[i] = 2 * 1000.0 / 60;
+    const struct {
+        const char* what;
+        std::vector<double> intervals;
+        int hz;
+        bool keeps;
+    } cases[] = {
+        {"a real 60 Hz display", sixtyHertz, 60, true},
+        {"a few missed retraces", jittery, 60, true},
+        {"a compositor slower than it says", compositor, 60, false},
+        {"flips with no wait at all", std::vector<double>(60, 1.0), 60, false},
+        {"a 59 Hz display", std::vector<double>(60, 1000.0 / 59), 59, true},
+        {"nothing seen", {}, 60, false},
+        {"a display of unknown rate", sixtyHertz, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RetraceKeepsPace(c.intervals, c.hz), c.keeps) << c.what;
+}
+
+TEST(InputLead, TheLongestRecentWorkWithAMarginWithinTheInterval) {
+    const struct {
+        const char* what;
+        std::vector<double> work;
+        double lead;
+    } cases[] = {
+        {"nothing measured yet", {}, 2.0},
+        {"light frames still leave two milliseconds", {0.2, 0.4, 0.3}, 2.0},
+        {"the longest frame counts", {1.0, 2.5, 1.2}, 3.75},
+        {"never more than the whole interval", {30.0}, 16.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(InputLeadMs(c.work, 16), c.lead) << c.what;
+}
+
 TEST(VsyncPacesAt, OnlyDisplaysOfAboutSixtyHertz) {
     const struct {
         int hz;

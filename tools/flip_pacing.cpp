@@ -3,13 +3,16 @@
 // up to 40 % either way, as a game's frames vary), draws a box, flips and waits as the frame
 // loop does; then it prints the statistics of the intervals between the returns of ScreenFlip,
 // measured with the steady clock. The first second is left out (the window settles).
-//   pokotan-flip-pacing [FRAMES] [WORK]      (default 1500 frames of 3 ms)
+//   pokotan-flip-pacing [FRAMES] [WORK] [early]   (default 1500 frames of 3 ms)
+// With "early", each frame starts right after the previous flip instead of as late as its work
+// allows before the next one.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "common/loop_mode.h"
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1500;
     const double work = argc > 2 ? std::atof(argv[2]) : 3.0;
     SetFrameInterval(kFrameMilliseconds);
+    if (argc > 3 && std::string(argv[3]) == "early") SetLateInput(0);
     if (DxLib_Init() != 0 || SetDrawScreen(DX_SCREEN_BACK) != 0) return 1;
     std::vector<double> returns;
     for (int frame = 0; frame < frames && ProcessMessage() == 0; ++frame) {

@@ -29,6 +29,7 @@ class Backend {
     virtual int ReadPad() = 0;                     // joypad 1's bits
     virtual void ShowFrame() = 0;                  // the finished frame to the display
     virtual bool PlaysSound() const = 0;           // false: sounds are only kept track of
+    virtual void SetLateStart(bool late) = 0;      // see SetLateInput
     virtual bool SeedsRandomFromClock() const = 0;
 };
 

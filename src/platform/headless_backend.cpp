@@ -51,6 +51,7 @@ class HeadlessMode final : public platform::Backend {
     void ShowFrame() override { SDL_RenderFlush(State().renderer); }
 
     bool PlaysSound() const override { return false; }
+    void SetLateStart(bool) override {}
     bool SeedsRandomFromClock() const override { return false; }
 
     SDL_Surface* surface = nullptr;  // the frame itself

@@ -51,6 +51,11 @@ int SetFrameInterval(int milliseconds) {
     return 0;
 }
 
+int SetLateInput(int late) {
+    State().mode->SetLateStart(late != 0);
+    return 0;
+}
+
 int DxLib_Init() {
     auto& state = State();
     if (state.initialised) return 0;

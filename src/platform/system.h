@@ -11,6 +11,10 @@ int SetWindowIconID(int iconId);  // icon 101 is the file "icon.png" in the game
 // The window mode's flip returns no sooner than this many milliseconds after the previous
 // one, whatever the display; 0 (the start value) sets no floor.
 int SetFrameInterval(int milliseconds);
+// With a frame interval, the window mode starts each frame (its events, the keys it reads)
+// as late before the flip's deadline as the recent frames' work allows, rather than right after
+// the previous flip: a key answers sooner. On at start; off is for measuring the difference.
+int SetLateInput(int late);
 
 int DxLib_Init();  // 0 on success, -1 when the window (or the headless frame) cannot be made
 int DxLib_End();

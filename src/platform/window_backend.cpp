@@ -3,13 +3,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <bitset>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/backend.h"
+#include "platform/flip_pacer.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/pad.h"
@@ -21,9 +20,8 @@ namespace {
 
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Texture* frame = nullptr;   // the 512 x 384 frame, scaled at the flip
-    std::uint64_t clockStart = 0;   // performance counter at start-up
-    std::int64_t flipDeadline = 0;  // Milliseconds() before which the next flip does not return
+    SDL_Texture* frame = nullptr;  // the 512 x 384 frame, scaled at the flip
+    platform::FlipPacer pacer;
     std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
     // Keys that went down since the game last read them: a tap shorter than a frame still
     // reads as down once.
@@ -33,16 +31,6 @@ struct Window {
 Window& window() {
     static Window state;
     return state;
-}
-
-// Whole milliseconds since start-up, by the performance counter: the clock of GetNowCount and
-// of the flip's pacing. (SDL's own millisecond count has a two-millisecond tick once a second,
-// which would make a flip paced to the millisecond come one millisecond late.)
-std::int64_t Milliseconds() {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 elapsed = SDL_GetPerformanceCounter() - window().clockStart;
-    return static_cast<std::int64_t>(elapsed / frequency * 1000 +
-                                     elapsed % frequency * 1000 / frequency);
 }
 
 WindowSize UsableDesktop() {
@@ -86,13 +74,22 @@ void FitHighDpiDisplay(SDL_Renderer* renderer) {
 
 // Vsync paces only a display of about 60 Hz; on any other the timer alone keeps the game's
 // frame, and waiting for the retrace as well would make frames uneven.
+// The flips then also check that the retrace keeps the display's pace.
 void ChooseVsync() {
     SDL_Renderer* renderer = State().renderer;
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window().window);
-    const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-                        VsyncPacesAt(mode.refresh_rate);
-    if (!wanted || SDL_RenderSetVSync(renderer, 1) != 0) SDL_RenderSetVSync(renderer, 0);
+    const int refreshHz =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (VsyncPacesAt(refreshHz) && SDL_RenderSetVSync(renderer, 1) == 0) {
+        window().pacer.RetraceOn(refreshHz);
+        SDL_Log("pacing: the display's retrace (%d Hz)", refreshHz);
+        return;
+    }
+    SDL_RenderSetVSync(renderer, 0);
+    window().pacer.RetraceOff();
+    SDL_Log("pacing: the timer, a frame every %d ms (the display reports %d Hz)",
+            State().flipIntervalMs, refreshHz);
 }
 
 // True on a Linux machine without a graphics processor's device node, where OpenGL would be
@@ -151,25 +148,6 @@ void ToggleFullscreen() {
     }
 }
 
-// The performance counter's value at which the millisecond count reaches `milliseconds`.
-Uint64 CounterAt(std::int64_t milliseconds) {
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const auto ms = static_cast<Uint64>(milliseconds);
-    return window().clockStart + ms / 1000 * frequency + (ms % 1000 * frequency + 999) / 1000;
-}
-
-// Sleeps until the millisecond count reaches the deadline. True when it woke within the
-// deadline's millisecond (a sleep ends a little late, typically a tenth of a millisecond);
-// false when it was already past or woke later than that.
-bool WaitUntil(std::int64_t deadline) {
-    const Uint64 target = CounterAt(deadline);
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now >= target) return false;
-    std::this_thread::sleep_for(std::chrono::nanoseconds((target - now) * 1000000000 / frequency));
-    return SDL_GetPerformanceCounter() < target + frequency / 1000;
-}
-
 bool IsEnter(SDL_Scancode key) {
     return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
@@ -188,14 +166,6 @@ void ComposeWindow(SDL_Renderer* renderer) {
         SDL_RenderCopy(renderer, frame, nullptr, &target);
     }
     SDL_RenderFlush(renderer);
-}
-
-void PaceFlip() {
-    const int interval = State().flipIntervalMs;
-    if (interval <= 0) return;
-    std::int64_t& deadline = window().flipDeadline;
-    const bool onTime = Milliseconds() < deadline && WaitUntil(deadline);
-    deadline = NextFlipDeadline(deadline, Milliseconds(), onTime, interval);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -257,8 +227,7 @@ bool HasDisplay() {
 class WindowMode final : public platform::Backend {
   public:
     bool StartSdl() override {
-        window().clockStart = SDL_GetPerformanceCounter();
-        window().flipDeadline = 0;
+        window().pacer.Start();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             SDL_Log("cannot start SDL: %s", SDL_GetError());
             return false;
@@ -297,6 +266,7 @@ class WindowMode final : public platform::Backend {
     }
 
     void PumpEvents() override {
+        window().pacer.WaitForFrameStart(State().flipIntervalMs);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -313,7 +283,7 @@ class WindowMode final : public platform::Backend {
     }
 
     // The counter wraps after 2^31 ms, as the frame pacing expects.
-    int Clock() override { return static_cast<int>(Milliseconds() & 0x7fffffff); }
+    int Clock() override { return static_cast<int>(window().pacer.Milliseconds() & 0x7fffffff); }
 
     void Wait(int milliseconds) override {
         if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
@@ -340,10 +310,13 @@ class WindowMode final : public platform::Backend {
     void ShowFrame() override {
         SDL_Renderer* renderer = State().renderer;
         ComposeWindow(renderer);
-        PaceFlip();
+        window().pacer.WaitForDeadline(State().flipIntervalMs);
         SDL_RenderPresent(renderer);
+        if (!window().pacer.Presented()) SDL_RenderSetVSync(renderer, 0);
         if (window().frame) SDL_SetRenderTarget(renderer, window().frame);
     }
+
+    void SetLateStart(bool late) override { window().pacer.SetLateStart(late); }
 
     bool PlaysSound() const override { return true; }
     bool SeedsRandomFromClock() const override { return true; }

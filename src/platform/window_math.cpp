@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -48,4 +49,27 @@ bool VsyncPacesAt(int refreshHz) {
 std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t waitEnded, bool metDeadline,
                               int intervalMs) {
     return metDeadline ? deadline + intervalMs : waitEnded + 1 + intervalMs;
+}
+
+double InputLeadMs(std::span<const double> recentWorkMs, int intervalMs) {
+    constexpr double kWakeMarginMs = 1.25;  // a sleep wakes up to half a millisecond late
+    constexpr double kShortestLeadMs = 2.0;
+    const double longest =
+        recentWorkMs.empty() ? 0.0 : *std::max_element(recentWorkMs.begin(), recentWorkMs.end());
+    return std::clamp(longest + kWakeMarginMs, kShortestLeadMs, static_cast<double>(intervalMs));
+}
+
+double MiddleOf(std::span<const double> values) {
+    if (values.empty()) return 0.0;
+    std::vector<double> sorted(values.begin(), values.end());
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return *middle;
+}
+
+bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz) {
+    constexpr double kTolerance = 0.04;
+    if (flipIntervalsMs.empty() || refreshHz <= 0) return false;
+    const double period = 1000.0 / refreshHz;
+    return std::abs(MiddleOf(flipIntervalsMs) - period) <= kTolerance * period;
 }

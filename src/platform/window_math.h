@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct WindowSize {
     int width;
@@ -39,3 +40,17 @@ bool VsyncPacesAt(int refreshHz);
 // the end of the millisecond it ended in, so that no frame is ever shorter.
 std::int64_t NextFlipDeadline(std::int64_t deadline, std::int64_t waitEnded, bool metDeadline,
                               int intervalMs);
+
+// How long before a flip's deadline the frame starts, reading the keys as late as it can: the
+// longest of the recent frames' work (pumping events, the game's update and drawing, and the
+// window's picture) and a margin for waking up, within 2 ms and the whole interval.
+double InputLeadMs(std::span<const double> recentWorkMs, int intervalMs);
+
+// The middle value of a set of times (the upper middle of an even count); 0 when there are
+// none.
+double MiddleOf(std::span<const double> values);
+
+// Whether waiting for the retrace keeps the display's pace: the middle one of the intervals
+// seen between retrace-paced flips lies within 4 % of the display's period. A compositor that
+// reports 60 Hz but takes a flip every 21.6 ms does not, and the timer paces instead.
+bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz);
