@@ -249,6 +249,25 @@ def latency_figures(table, results, scale):
         table.add(f"  presses without a jump within 100 ms ({scale}x)", f"{missed} of {presses}")
 
 
+def desktop_figures(table, results):
+    runs = (("desktop-x11", "X11"), ("desktop-wayland", "Wayland"),
+            ("desktop-wayland-opengl", "Wayland, OpenGL asked for (as before)"))
+    for name, desktop in runs:
+        values, frames = read_probe(results / f"{name}.probe")
+        steady = [f for f in frames if f[0] >= frames[0][0] + 3.0]  # after start-up
+        intervals = [(b[0] - a[0]) * 1e3 for a, b in zip(steady, steady[1:])]
+        share = (steady[-1][1] - steady[0][1]) / (steady[-1][0] - steady[0][0])
+        median = statistics.median(intervals)
+        renderer = renderer_of(results, name)
+        budget, ok = "frames 16 ms: median 15.8..16.2", 15.8 <= median <= 16.2
+        if name == "desktop-wayland":
+            budget += "; software renderer"
+            ok = ok and renderer == "software"
+        table.add(f"title on {desktop}: renderer, CPU, flip interval median / p99",
+                  f"{renderer}, {share:.1%} core, {median:.1f} / {percentile(intervals, 0.99):.1f} ms",
+                  budget=budget, ok=ok)
+
+
 def main():
     results = pathlib.Path(sys.argv[1])
     table = Table()
@@ -264,6 +283,8 @@ def main():
     for scale in (1, 2):
         if (results / f"latency-{scale}x.notes").exists():
             latency_figures(table, results, scale)
+    if (results / "desktop-wayland-opengl.probe").exists():
+        desktop_figures(table, results)
     table.print()
     if table.failed:
         print("\nbudgets not met: " + "; ".join(table.failed))

@@ -44,6 +44,7 @@ struct Shared {
     bool initialised = false;
     bool closed = false;
     bool windowActive = true;  // the window has the keyboard focus
+    bool focusLostSinceRead = false;
 
     std::string title = "ぽこたんらん！";
     int iconId = 0;
@@ -59,13 +60,19 @@ Shared& State();
 
 // Runs a job on a worker thread. SDL keeps a per-thread error text that a failed decode fills
 // in; a thread SDL did not make must hand it back before it ends, or it stays allocated.
+// In a web page there are no threads: the job runs on the one thread when its result is first
+// needed.
 template <class Job>
 auto RunOnWorker(Job job) {
+#ifdef __EMSCRIPTEN__
+    return std::async(std::launch::deferred, std::move(job));
+#else
     return std::async(std::launch::async, [job = std::move(job)] {
         auto result = job();
         SDL_TLSCleanup();
         return result;
     });
+#endif
 }
 
 // The pixels of row y of a 32-bit surface. The offset is computed wide: a picture file can be

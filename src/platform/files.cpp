@@ -16,9 +16,26 @@
 #include <cerrno>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/backend.h"
+#include "platform/log.h"
 
 namespace {
+
+// A web page keeps its files in memory; the page copies each file written into the browser's
+// storage (see web/pre.js), so that records and keys outlive the page.
+void KeepInBrowserStorage([[maybe_unused]] const char* path) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.pokotanKeep) Module.pokotanKeep(UTF8ToString($0));
+        },
+        path);
+#endif
+}
 
 struct Files {
     std::map<int, std::FILE*> open;
@@ -129,6 +146,7 @@ bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes) 
         return false;
     }
     SyncFolder(path);
+    KeepInBrowserStorage(path);
     return true;
 }
 
@@ -151,3 +169,11 @@ FileLock::~FileLock() {
     close(descriptor);
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The page says so when the browser's storage refuses a file (full, or not allowed); the game
+// goes on with the file in memory.
+extern "C" EMSCRIPTEN_KEEPALIVE void pokotan_storage_failed(const char* path, const char* why) {
+    printfDx("%s is not kept in the browser's storage: %s\n", path, why);
+}
+#endif

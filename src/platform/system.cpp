@@ -95,7 +95,12 @@ int ProcessMessage() {
     return State().closed ? -1 : 0;
 }
 
-int GetWindowActiveFlag() { return State().windowActive ? 1 : 0; }
+int GetWindowActiveFlag() {
+    auto& state = State();
+    const bool active = state.windowActive && !state.focusLostSinceRead;
+    state.focusLostSinceRead = false;
+    return active ? 1 : 0;
+}
 
 int GetNowCount(int) { return State().mode->Clock(); }
 

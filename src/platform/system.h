@@ -24,8 +24,9 @@ int SetDrawScreen(int screen);  // only DX_SCREEN_BACK is supported
 // F11 and Alt+Enter switch between the window and borderless full screen here.
 int ProcessMessage();
 
-// 1 while the window has the keyboard focus, 0 after another window took it; changes only in
-// ProcessMessage.
+// 1 while the window has the keyboard focus, 0 after another window took it (or the window was
+// hidden); changes only in ProcessMessage. Focus lost and back since the last call still gives
+// 0 once.
 int GetWindowActiveFlag();
 
 int GetNowCount(int useRdtsc = 0);  // milliseconds since start-up

@@ -48,11 +48,18 @@ void SetWindowIcon(SDL_Window* window) {
     }
 }
 
+// In a web page the window is the page's canvas, exactly the frame's size: the page scales it
+// by whole multiples, and a test reads the frame's pixels back from it.
 SDL_Window* OpenWindow() {
+#ifdef __EMSCRIPTEN__
+    const WindowSize size{kFrameWidth, kFrameHeight};
+    const Uint32 flags = 0;
+#else
     const WindowSize size = OpeningWindowSize(UsableDesktop(), 1.0);
-    SDL_Window* window =
-        SDL_CreateWindow(State().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    SDL_Window* window = SDL_CreateWindow(State().title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!window) SDL_Log("cannot open the window: %s", SDL_GetError());
     return window;
 }
@@ -112,11 +119,28 @@ bool OpenGlWouldBeSoftware() {
 #endif
 }
 
+bool IsWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "wayland";
+}
+
+// A web page draws with the same software renderer as the simulator, so its frames are the
+// simulator's own pixels, and puts them on its canvas.
+bool DrawsInSoftware() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return OpenGlWouldBeSoftware();
+#endif
+}
+
 // The software renderer draws into the window's own pixels, shown with shared memory, rather
 // than through an OpenGL texture.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    if (OpenGlWouldBeSoftware()) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (DrawsInSoftware()) {
+        // X11 shows the window's own pixels through shared memory; Wayland has no such
+        // framebuffer in SDL, which then shows them through a streaming texture of its own.
+        if (!IsWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
             return renderer;
     }
@@ -168,10 +192,17 @@ void ComposeWindow(SDL_Renderer* renderer) {
     SDL_RenderFlush(renderer);
 }
 
+// A window hidden (a web page's tab put away) counts as one that lost the focus. A loss and a
+// return between two frames still reads as lost once, so the run pauses.
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: State().windowActive = false; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: State().windowActive = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_HIDDEN:
+            State().windowActive = false;
+            State().focusLostSinceRead = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN: State().windowActive = true; break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: ChooseVsync(); break;
         default: break;
     }
@@ -196,8 +227,12 @@ void HandleKey(const SDL_KeyboardEvent& event) {
     }
 }
 
+// In a web page Escape belongs to the browser too: it leaves full screen.
 void HideWindowKeys(char* keyStateBuf) {
     keyStateBuf[platform::DirectInputCodeFromSdl(SDL_SCANCODE_F11)] = 0;
+#ifdef __EMSCRIPTEN__
+    keyStateBuf[platform::DirectInputCodeFromSdl(SDL_SCANCODE_ESCAPE)] = 0;
+#endif
     const auto& held = window().toggleKeys;
     for (std::size_t key = 0; key < held.size(); ++key) {
         if (held[key])
@@ -224,6 +259,15 @@ bool HasDisplay() {
     return false;
 }
 
+// The flips' pacing interval. A web page never sleeps: the browser's refreshes pace it.
+int PacedInterval() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    return State().flipIntervalMs;
+#endif
+}
+
 class WindowMode final : public platform::Backend {
   public:
     bool StartSdl() override {
@@ -248,8 +292,10 @@ class WindowMode final : public platform::Backend {
             return nullptr;
         }
         State().renderer = renderer;
+#ifndef __EMSCRIPTEN__  // a page is shown at the browser's refresh, at the size the page sets
         FitHighDpiDisplay(renderer);
         ChooseVsync();
+#endif
         CreateFrameTexture(renderer);
         platform::OpenFirstPad();
         return renderer;
@@ -266,7 +312,7 @@ class WindowMode final : public platform::Backend {
     }
 
     void PumpEvents() override {
-        window().pacer.WaitForFrameStart(State().flipIntervalMs);
+        window().pacer.WaitForFrameStart(PacedInterval());
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -310,7 +356,7 @@ class WindowMode final : public platform::Backend {
     void ShowFrame() override {
         SDL_Renderer* renderer = State().renderer;
         ComposeWindow(renderer);
-        window().pacer.WaitForDeadline(State().flipIntervalMs);
+        window().pacer.WaitForDeadline(PacedInterval());
         SDL_RenderPresent(renderer);
         if (!window().pacer.Presented()) SDL_RenderSetVSync(renderer, 0);
         if (window().frame) SDL_SetRenderTarget(renderer, window().frame);

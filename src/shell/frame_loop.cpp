@@ -66,7 +66,7 @@ int GameStart() {
     return 0;
 }
 
-bool RunFrame() {
+bool StepFrame() {
     if (ProcessMessage() != 0) return false;
     if (ClearDrawScreen(nullptr) != 0) return false;
     UpdateKeyCounters();
@@ -74,6 +74,11 @@ bool RunFrame() {
     if (!DoLoopMode()) return false;
     if (keyCount[kKeyEscape] != 0) return false;
     ScreenFlip();
+    return true;
+}
+
+bool RunFrame() {
+    if (!StepFrame()) return false;
     const int wait = FrameWait(GetNowCount(0), lastFrameTime);
     if (wait > 0) Sleep(wait);
     lastFrameTime = GetNowCount(0);

@@ -9,6 +9,9 @@ int GameMain();
 // The pieces of GameMain, for callers that drive the frames themselves.
 int GameStart();  // window and assets; 0, or -1 on failure
 bool RunFrame();  // one frame; false once the game has ended
+// One frame without the wait that fills it up to 16 ms, for a caller that keeps the pace
+// itself (the web page, which must never sleep); false once the game has ended.
+bool StepFrame();
 void GameEnd();
 
 // Milliseconds to sleep so that a frame lasts 16 ms from the end of the previous one; never

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The web page in a real browser: builds it (scripts/web), takes the simulator's picture of a
+# title frame, and runs tests/web/page_test.mjs in Debian's Chromium through playwright-core
+# (installed with npm into build-web-tools/, pinned, never downloading a browser).
+#   tests/web/run.sh          (after the desktop build: it uses build/pokotan-sim)
+source "$(dirname "$0")/../../scripts/setup.sh"
+PLAYWRIGHT_CORE_VERSION=1.61.1
+
+start=$SECONDS
+"$ROOT/scripts/web"
+echo "web: the page built in $((SECONDS - start)) s"
+
+ensure_packages chromium
+# npm comes with Debian's npm package, or with a Node.js installed from elsewhere.
+command -v npm >/dev/null || ensure_packages npm
+TOOLS="$ROOT/build-web-tools"
+installed=$(node -p "require('$TOOLS/node_modules/playwright-core/package.json').version" \
+  2>/dev/null || true)
+if [ "$installed" != "$PLAYWRIGHT_CORE_VERSION" ]; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --prefix "$TOOLS" --save-exact --ignore-scripts \
+    --no-audit --no-fund --loglevel=error "playwright-core@$PLAYWRIGHT_CORE_VERSION"
+fi
+
+# The simulator's pictures of the frames the test reads back, with the same keys on the same
+# frames (a key pressed while the page is held at frame N is read in frame N + 1).
+shots="$(mktemp -d /tmp/pokotan-web-XXXXXX)"
+trap 'rm -rf "$shots"' EXIT
+ln -s "$ROOT/data/gazo" "$ROOT/data/oto" "$ROOT/data/csv" "$shots/"
+printf '61 tap Z\n91 tap Z\n121 tap Z\n' >"$shots/input.txt"
+(cd "$shots" && "$ROOT/build/pokotan-sim" --frames 150 --input input.txt --shot 60:60.png \
+  --shot 150:150.png >/dev/null)
+
+start=$SECONDS
+node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web" "$TOOLS/node_modules" "$shots"
+echo "web: the browser checks took $((SECONDS - start)) s"
