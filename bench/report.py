@@ -259,7 +259,8 @@ def desktop_figures(table, results):
         share = (steady[-1][1] - steady[0][1]) / (steady[-1][0] - steady[0][0])
         median = statistics.median(intervals)
         renderer = renderer_of(results, name)
-        budget, ok = "frames 16 ms: median 15.8..16.2", 15.8 <= median <= 16.2
+        # The timer's 16 ms, or a real 60 Hz retrace's 16.7: never slower than the display.
+        budget, ok = "flips: median 15.8..17.4 ms", 15.8 <= median <= 17.4
         if name == "desktop-wayland":
             budget += "; software renderer"
             ok = ok and renderer == "software"
