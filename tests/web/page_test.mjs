@@ -240,6 +240,22 @@ async function main() {
       reloaded.bestDistance === saved.bestDistance,
       `saved ${saved.bestDistance}, read back ${reloaded.bestDistance}`);
 
+    // A browser whose storage refuses: the game runs on and says so on its log.
+    const refusing = await browser.newContext();
+    await refusing.addInitScript(() => {
+      indexedDB.open = () => { throw new DOMException('the storage is full', 'QuotaExceededError'); };
+    });
+    const logged = [];
+    const broken = await refusing.newPage();
+    broken.on('console', (message) => logged.push(message.text()));
+    await broken.goto(`${origin}/`, { timeout: 60000 });
+    await broken.waitForFunction(() => window.Module && Module.calledRun && Module._pokotan_frame() > 30,
+      null, { timeout: 60000 });
+    check('a storage that refuses leaves the game running and is said on its log',
+      logged.some((text) => text.includes('is not kept in the browser\'s storage')),
+      logged.filter((text) => text.includes('storage')).join(' | ') || 'nothing said');
+    await refusing.close();
+
     check('no console error', problems.length === 0, problems.join(' | '));
     check('no request leaves the page\'s folder', outside.length === 0, outside.join(' '));
     console.log(`timings: page load to first frame ${timings.firstShownMs.toFixed(0)} ms; ` +
