@@ -41,6 +41,11 @@ def steady_cpu_per_frame(frames):
     return cpu_per_frame(frames, end - STEADY_SECONDS, end)
 
 
+def flip_intervals_ms(frames):
+    """The time between the flips of consecutive frames, in milliseconds."""
+    return [(b[0] - a[0]) * 1e3 for a, b in zip(frames, frames[1:])]
+
+
 def percentile(values, share):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
@@ -148,7 +153,7 @@ def program_run(results, name):
     start = int((results / f"{name}.start").read_text()) / 1e9
     shown = frames[0][0]
     late = [f for f in frames if f[0] >= shown + 1.0]  # the start-up's own frames aside
-    intervals = [(b[0] - a[0]) * 1e3 for a, b in zip(late, late[1:])]
+    intervals = flip_intervals_ms(late)
     return {
         "first_ms": (values["first_present_unix_ns"] / 1e9 - start) * 1e3,
         "first_cpu_ms": frames[0][1] * 1e3,
@@ -255,7 +260,7 @@ def desktop_figures(table, results):
     for name, desktop in runs:
         values, frames = read_probe(results / f"{name}.probe")
         steady = [f for f in frames if f[0] >= frames[0][0] + 3.0]  # after start-up
-        intervals = [(b[0] - a[0]) * 1e3 for a, b in zip(steady, steady[1:])]
+        intervals = flip_intervals_ms(steady)
         share = (steady[-1][1] - steady[0][1]) / (steady[-1][0] - steady[0][0])
         median = statistics.median(intervals)
         renderer = renderer_of(results, name)

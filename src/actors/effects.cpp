@@ -23,6 +23,7 @@ constexpr int kRetryMenuCell = 16;     // menu sheet: 16..17
 constexpr int kPauseMenuCell = 12;     // menu sheet: 12..14
 constexpr int kClearBannerCell = 3;    // menu sheet
 constexpr int kCountdownCell = 8;      // enemy sheet: "3", "2", "1", then 11 the start sign
+constexpr int kCountdownPictures = 4;
 constexpr int kCountdownStepFrames = 30;
 constexpr int kCountdownFrames = 180;
 constexpr int kGoalBannerFrame = 1;  // frames after the goal was reached
@@ -75,7 +76,7 @@ void C_hefect::update() {
 // "3", "2", "1" for half a second each, then the start sign for a second; gone after three.
 void C_hefect::countdown() {
     ++effectCount;
-    const int step = std::min(effectCount / kCountdownStepFrames, 4);
+    const int step = std::min(effectCount / kCountdownStepFrames, kCountdownPictures);
     if (step > 0) graph = enemyHandles[kCountdownCell + step - 1];
     if (effectCount >= kCountdownFrames) state = kStateRemovalRequested;
 }

@@ -12,10 +12,8 @@
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "platform/audio.h"
-#include "platform/graphics.h"
 #include "stage/map_loader.h"
 #include "stage/tilemap.h"
-#include "world/camera.h"
 #include "world/objlist.h"
 
 namespace {
@@ -157,11 +155,7 @@ void C_zenta::checkCourse() {
 void C_zenta::draw() {
     C_chara::draw();
     const int flashLeft = damageTimer - (kHitProtectionFrames - kHitFlashFrames);
-    if (flashLeft <= 0) return;
-    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 255 * flashLeft / kHitFlashFrames);
-    DrawRotaGraphF(static_cast<float>(x - camX), static_cast<float>(y - camY), 1.0, 0.0,
-                   charaHandles[kCelHitFlash], 1, 0);
-    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    if (flashLeft > 0) drawPicture(charaHandles[kCelHitFlash], 255 * flashLeft / kHitFlashFrames);
 }
 
 // After a hit the character blinks while it cannot be hurt.

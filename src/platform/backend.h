@@ -29,7 +29,6 @@ class Backend {
     virtual int ReadPad() = 0;                     // joypad 1's bits
     virtual void ShowFrame() = 0;                  // the finished frame to the display
     virtual bool PlaysSound() const = 0;           // false: sounds are only kept track of
-    virtual void SetLateStart(bool late) = 0;      // see SetLateInput
     virtual bool SeedsRandomFromClock() const = 0;
 };
 
@@ -49,6 +48,7 @@ struct Shared {
     std::string title = "ぽこたんらん！";
     int iconId = 0;
     int flipIntervalMs = 0;  // the shortest time from one flip to the next
+    bool lateInput = true;   // see SetLateInput
 
     SDL_Renderer* renderer = nullptr;
 

@@ -25,16 +25,18 @@ void FlipPacer::Start() {
     retraceIntervals_.clear();
 }
 
+std::uint64_t FlipPacer::Elapsed() const { return SDL_GetPerformanceCounter() - clockStart_; }
+
 std::int64_t FlipPacer::Milliseconds() const {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 elapsed = SDL_GetPerformanceCounter() - clockStart_;
+    const Uint64 elapsed = Elapsed();
     return static_cast<std::int64_t>(elapsed / frequency * 1000 +
                                      elapsed % frequency * 1000 / frequency);
 }
 
 double FlipPacer::NowMs() const {
-    const auto elapsed = static_cast<double>(SDL_GetPerformanceCounter() - clockStart_);
-    return elapsed * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(Elapsed()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The performance counter's value at which the clock reaches `milliseconds`.
@@ -56,7 +58,7 @@ bool FlipPacer::SleepUntil(double milliseconds) const {
 }
 
 void FlipPacer::WaitForFrameStart(int intervalMs) {
-    if (intervalMs > 0 && lateStart_ && deadline_ > 0) {
+    if (intervalMs > 0 && deadline_ > 0) {
         const std::size_t seen = std::min(workSeen_, recentWork_.size());
         const double lead = InputLeadMs(std::span(recentWork_.data(), seen), intervalMs);
         SleepUntil(static_cast<double>(deadline_) - lead);

@@ -22,9 +22,8 @@ class FlipPacer {
     std::int64_t Milliseconds() const;
 
     // Before the frame reads its events and keys: sleeps until the frame must start to reach
-    // the display on its deadline. Off, it starts at once.
+    // the display on its deadline; with no interval it starts at once.
     void WaitForFrameStart(int intervalMs);
-    void SetLateStart(bool late) { lateStart_ = late; }
 
     // Once the window's picture is composed: sleeps to the deadline and sets the next one.
     void WaitForDeadline(int intervalMs);
@@ -37,14 +36,14 @@ class FlipPacer {
     bool Presented();
 
   private:
+    std::uint64_t Elapsed() const;  // performance counter ticks since Start
     double NowMs() const;
     std::uint64_t CounterAt(double milliseconds) const;
     bool SleepUntil(double milliseconds) const;
 
     std::uint64_t clockStart_ = 0;
     std::int64_t deadline_ = 0;  // milliseconds: the next flip does not come before it
-    bool lateStart_ = true;
-    double frameStart_ = -1;  // when this frame's work began, or -1
+    double frameStart_ = -1;     // when this frame's work began, or -1
     std::array<double, 32> recentWork_{};
     std::size_t workSeen_ = 0;
 

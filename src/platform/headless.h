@@ -9,7 +9,6 @@
 #include <string>
 
 void SetHeadlessMode(bool headless);  // before DxLib_Init
-bool IsHeadlessMode();
 
 void HeadlessAdvanceClock(int milliseconds);
 void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown);

@@ -51,7 +51,6 @@ class HeadlessMode final : public platform::Backend {
     void ShowFrame() override { SDL_RenderFlush(State().renderer); }
 
     bool PlaysSound() const override { return false; }
-    void SetLateStart(bool) override {}
     bool SeedsRandomFromClock() const override { return false; }
 
     SDL_Surface* surface = nullptr;  // the frame itself
@@ -72,7 +71,6 @@ platform::Backend& platform::HeadlessBackend() { return headless(); }
 void SetHeadlessMode(bool headless) {
     State().mode = headless ? &platform::HeadlessBackend() : &platform::WindowBackend();
 }
-bool IsHeadlessMode() { return State().mode == &platform::HeadlessBackend(); }
 void HeadlessAdvanceClock(int milliseconds) { headless().clock += milliseconds; }
 void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown) {
     headless().keys = keysDown;

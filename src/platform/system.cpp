@@ -52,7 +52,7 @@ int SetFrameInterval(int milliseconds) {
 }
 
 int SetLateInput(int late) {
-    State().mode->SetLateStart(late != 0);
+    State().lateInput = late != 0;
     return 0;
 }
 

@@ -12,8 +12,8 @@ int SetWindowIconID(int iconId);  // icon 101 is the file "icon.png" in the game
 // one, whatever the display; 0 (the start value) sets no floor.
 int SetFrameInterval(int milliseconds);
 // With a frame interval, the window mode starts each frame (its events, the keys it reads)
-// as late before the flip's deadline as the recent frames' work allows, rather than right after
-// the previous flip: a key answers sooner. On at start; off is for measuring the difference.
+// as late before the flip's deadline as the recent frames' work allows, rather than as soon as
+// the frame loop goes on: a key answers sooner. On at start; off is for measuring the difference.
 int SetLateInput(int late);
 
 int DxLib_Init();  // 0 on success, -1 when the window (or the headless frame) cannot be made

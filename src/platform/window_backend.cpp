@@ -3,7 +3,6 @@
 #include <SDL2/SDL_image.h>
 
 #include <bitset>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -312,7 +311,7 @@ class WindowMode final : public platform::Backend {
     }
 
     void PumpEvents() override {
-        window().pacer.WaitForFrameStart(PacedInterval());
+        window().pacer.WaitForFrameStart(State().lateInput ? PacedInterval() : 0);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -361,8 +360,6 @@ class WindowMode final : public platform::Backend {
         if (!window().pacer.Presented()) SDL_RenderSetVSync(renderer, 0);
         if (window().frame) SDL_SetRenderTarget(renderer, window().frame);
     }
-
-    void SetLateStart(bool late) override { window().pacer.SetLateStart(late); }
 
     bool PlaysSound() const override { return true; }
     bool SeedsRandomFromClock() const override { return true; }

@@ -19,6 +19,13 @@ void DrawCentred(double x, double y, int handle) {
     DrawRotaGraphF(static_cast<float>(x), static_cast<float>(y), 1.0, 0.0, handle, 1, 0);
 }
 
+// A picture that repeats left to right: two copies side by side cover the screen while x runs
+// from 256 down to -256.
+void DrawSideBySide(double x, double y, int handle) {
+    DrawCentred(x, y, handle);
+    DrawCentred(x + kPictureWidth, y, handle);
+}
+
 // A far layer of a stage background: a picture that repeats left to right and scrolls with the
 // run at a fraction of the ground's pace, so the scenery has depth.
 struct FarLayer {
@@ -39,8 +46,7 @@ std::span<const FarLayer> FarLayers(int image) {
 // Drawn from runDistance alone, so nothing the run keeps changes with it.
 void DrawFarLayer(const FarLayer& layer, const int (&handles)[kBackgroundCells]) {
     const double offset = std::fmod(runDistance * layer.weight, kPictureWidth);
-    DrawCentred(kScreenCentreX - offset, kScreenCentreY, handles[layer.cell]);
-    DrawCentred(kScreenCentreX - offset + kPictureWidth, kScreenCentreY, handles[layer.cell]);
+    DrawSideBySide(kScreenCentreX - offset, kScreenCentreY, handles[layer.cell]);
 }
 
 }  // namespace
@@ -66,8 +72,4 @@ void C_backimg::update() {
     if (x + kPictureWidth / 2 <= 0) x = kPictureWidth / 2;
 }
 
-// Two copies side by side cover the screen while x runs from 256 down to -256.
-void C_backimg::draw() {
-    DrawCentred(x, y, graph);
-    DrawCentred(x + kPictureWidth, y, graph);
-}
+void C_backimg::draw() { DrawSideBySide(x, y, graph); }

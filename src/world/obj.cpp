@@ -31,13 +31,15 @@ C_chara::C_chara() {
     clearHitBoxes();
 }
 
-void C_chara::draw() {
-    SetDrawBlendMode(DX_BLENDMODE_ALPHA, alpha);
+void C_chara::draw() { drawPicture(graph, alpha); }
+
+void C_chara::drawPicture(int handle, int opacity) const {
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, opacity);
     const auto screenX = static_cast<float>(x - camX);
     const auto screenY = static_cast<float>(y - camY);
     const double drawScale = static_cast<float>(scale);
     const double radians = static_cast<float>(angle * kPi / 180);
-    DrawRotaGraphF(screenX, screenY, drawScale, radians, graph, 1, 0);
+    DrawRotaGraphF(screenX, screenY, drawScale, radians, handle, 1, 0);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
 }
 

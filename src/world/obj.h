@@ -51,6 +51,8 @@ class C_chara : public C_obj {
   public:
     C_chara();
     void draw() override;  // the sprite: `graph` at the centre, with alpha, scale and angle
+    // A picture drawn as the sprite is, at its place with its scale and angle, at that opacity.
+    void drawPicture(int handle, int opacity) const;
 
     // Advances the animation by one tick and returns the cel to show.
     int animate();
