@@ -126,6 +126,38 @@ TEST_F(RecordsTest, SavesUnlockedWhenTheLockCannotBeTaken) {
     EXPECT_TRUE(logs.empty());
 }
 
+// Another copy of the records (a web page's storage, which another tab saved to): the better of
+// each is kept in memory and saved; a copy that improves nothing, or cannot be read, leaves the
+// game's file as it was.
+TEST_F(RecordsTest, MergesAnotherCopyOfTheRecordsAndSavesOnlyWhatImproves) {
+    const fs::path other = GameFolder() / "other.dat";
+    struct Case {
+        const char* what;
+        std::optional<std::string> otherCopy;
+        std::string saved;  // the game's file afterwards
+    };
+    const Case cases[] = {
+        {"a better course time", Bytes({0, 50000, 599999, 599999, 0}),
+         Bytes({0, 50000, 599999, 70000, 120})},
+        {"nothing better", Bytes({0, 599999, 599999, 80000, 100}), "unchanged"},
+        {"no copy", std::nullopt, "unchanged"},
+        {"a short copy", Bytes({1, 1, 1, 1, 1}).substr(0, 12), "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SetDefaultRecords();
+        bestTime[2] = 70000;
+        bestDistance = 120;
+        WriteSave("unchanged");
+        fs::remove(other);
+        if (c.otherCopy) std::ofstream(other, std::ios::binary) << *c.otherCopy;
+        MergeRecordsFrom(other.c_str());
+        EXPECT_EQ(ReadSave(), c.saved) << c.what;
+        EXPECT_EQ(bestDistance, 120) << c.what;
+        EXPECT_EQ(bestTime[2], 70000) << c.what;
+    }
+    fs::remove(other);
+}
+
 // Fields as the file orders them: unlock, the three times, distance.
 using RecordFields = std::array<std::int32_t, 5>;
 

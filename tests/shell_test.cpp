@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,9 +12,12 @@
 
 #include "common/button_map.h"
 #include "common/input.h"
+#include "common/loop_mode.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
+#include "shell/step_clock.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -25,6 +29,7 @@ constexpr int kXKey = 45;
 struct Held {
     bool key;
     bool pad;
+    bool touch = false;  // the on-screen decide button
 };
 
 struct MergeCase {
@@ -43,6 +48,7 @@ TEST_P(InputMergeTest, CountsConsecutiveFrames) {
         keys[kZKey] = held.key;
         HeadlessSetKeyboard(keys);
         HeadlessSetJoypad(held.pad ? 1 << kZSlot : 0);
+        SetTouchButton(BUTTON_Z, held.touch);
         UpdateKeyCounters();
         UpdatePadCounters();
         counts.push_back(padCount[kZSlot]);
@@ -68,7 +74,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, 3, 2}},
         MergeCase{"pad released in the frame the key goes down: a fresh press",
                   {{false, true}, {false, true}, {true, false}},
+                  {1, 2, 1}},
+        MergeCase{"key and touch down together give one press",
+                  {{true, false, true}, {true, false, true}, {false, false, false}},
+                  {1, 2, 0}},
+        MergeCase{"key held, touch joins, key released: no break",
+                  {{true, false}, {true, false, true}, {false, false, true}, {false, false}},
+                  {1, 2, 3, 0}},
+        MergeCase{"touch released in the frame the key goes down: a fresh press",
+                  {{false, false, true}, {false, false, true}, {true, false, false}},
                   {1, 2, 1}}));
+
+// The page reports each finger going down and up as it happens, between frames.
+TEST_F(GameTest, ATouchTapBetweenTwoFramesIsHeldForOneFrame) {
+    std::vector<int> counts;
+    SetTouchButton(BUTTON_Z, true);
+    SetTouchButton(BUTTON_Z, false);
+    for (int frame = 0; frame < 2; ++frame) {
+        UpdateKeyCounters();
+        UpdatePadCounters();
+        counts.push_back(padCount[kZSlot]);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+}
+
+TEST_F(GameTest, ATouchedButtonHoldsTheSlotItIsMappedTo) {
+    constexpr int kStartSlot = 4;
+    buttonPad[BUTTON_Z] = kStartSlot;
+    SetTouchButton(BUTTON_Z, true);
+    UpdateKeyCounters();
+    UpdatePadCounters();
+    SetTouchButton(BUTTON_Z, false);
+    EXPECT_EQ(padCount[kStartSlot], 1);
+    EXPECT_EQ(padCount[kZSlot], 0);
+}
+
+TEST_F(GameTest, TouchReportsOfNoButtonAreIgnored) {
+    for (const int button : {-1, kTouchButtonCount, 1000}) SetTouchButton(button, true);
+    UpdateKeyCounters();
+    UpdatePadCounters();
+    EXPECT_TRUE(std::all_of(padCount, padCount + kPadSlots, [](int c) { return c == 0; }));
+}
 
 TEST_F(GameTest, TwoButtonsOnOneSlotTakeTheLargerKeyCount) {
     buttonPad[BUTTON_X] = kZSlot;
@@ -190,6 +236,76 @@ struct ArgumentCase {
     const char* out;              // what standard output begins with
     bool complains;               // one line on standard error
 };
+
+// A web page's refreshes at a steady interval: the steps each one showed.
+struct Refreshes {
+    StepClock clock;
+    double now = 1000;
+    std::vector<int> Run(double intervalMs, int count) {
+        std::vector<int> steps;
+        for (int i = 0; i < count; ++i, now += intervalMs) steps.push_back(clock.StepsAt(now));
+        return steps;
+    }
+};
+
+int Sum(const std::vector<int>& steps) { return std::accumulate(steps.begin(), steps.end(), 0); }
+
+struct RateCase {
+    const char* what;
+    double intervalMs;
+    bool follows;  // one step a refresh once the rate is known
+};
+
+TEST(StepClock, OneStepARefreshOnlyAtSixtyHertz) {
+    const RateCase cases[] = {
+        {"60 Hz", 1000.0 / 60, true},          {"61.5 Hz", 1000.0 / 61.5, true},
+        {"58 Hz", 1000.0 / 58, true},          {"75 Hz", 1000.0 / 75, false},
+        {"120 Hz", 1000.0 / 120, false},       {"50 Hz", 1000.0 / 50, false},
+        {"a slow page at 40 Hz", 25.0, false}, {"5 % slow", 1000.0 / 60 * 1.05, false},
+    };
+    for (const RateCase& c : cases) {
+        Refreshes page;
+        page.Run(c.intervalMs, 60);  // the first second shows the rate
+        const std::vector<int> steps = page.Run(c.intervalMs, 600);
+        EXPECT_EQ(page.clock.FollowsRefresh(), c.follows) << c.what;
+        const double shownMs = 600 * c.intervalMs;
+        if (c.follows) {
+            EXPECT_EQ(steps, std::vector<int>(600, 1)) << c.what;
+        } else {  // the game's time keeps the page's clock
+            EXPECT_NEAR(Sum(steps), shownMs / kFrameMilliseconds, 1.0) << c.what;
+        }
+    }
+}
+
+TEST(StepClock, TheFirstSecondKeepsTheClock) {
+    Refreshes page;
+    const std::vector<int> first = page.Run(1000.0 / 60, 60);
+    EXPECT_NEAR(Sum(first), 1000.0 / kFrameMilliseconds, 1.0);
+    EXPECT_TRUE(std::count(first.begin(), first.end(), 2) >
+                0);  // the doubled steps of a 16 ms clock
+}
+
+TEST(StepClock, ASlowedDisplayHandsTheStepsBackToTheClockAndAStrayRateDoesNotSwitch) {
+    Refreshes page;
+    page.Run(1000.0 / 60, 120);
+    ASSERT_TRUE(page.clock.FollowsRefresh());
+    page.Run(1000.0 / 60 * 1.05, 120);  // within the wider band kept once following
+    EXPECT_TRUE(page.clock.FollowsRefresh());
+    page.Run(1000.0 / 45, 40);  // the last second mostly slow
+    EXPECT_FALSE(page.clock.FollowsRefresh());
+    const std::vector<int> slowed = page.Run(1000.0 / 45, 450);
+    EXPECT_NEAR(Sum(slowed), 10000.0 / kFrameMilliseconds, 1.0);
+}
+
+TEST(StepClock, AfterAPauseInTheRefreshesTheClockStartsAfresh) {
+    Refreshes page;
+    page.Run(1000.0 / 60, 120);
+    page.now += 2000;  // a hidden tab
+    const std::vector<int> back = page.Run(1000.0 / 60, 60);
+    EXPECT_EQ(back.front(), 1);
+    EXPECT_FALSE(page.clock.FollowsRefresh());  // until a second of refreshes shows the rate again
+    EXPECT_TRUE(page.Run(1000.0 / 60, 1) == std::vector<int>{1} && page.clock.FollowsRefresh());
+}
 
 TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {
     const ArgumentCase cases[] = {

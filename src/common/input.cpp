@@ -15,6 +15,19 @@ bool windowActive = true;
 
 namespace {
 
+static_assert(kButtonCount <= kTouchButtonCount, "every button has an on-screen control");
+
+// A button held on the touch screen holds its joypad slot, as the pad's own button would.
+int TouchedSlots() {
+    const int touched = GetTouchInputState();
+    int slots = 0;
+    for (int b = 0; b < kButtonCount; ++b) {
+        const int slot = buttonPad[b];
+        if ((touched >> b) & 1 && slot >= 0 && slot < kPadSlots) slots |= 1 << slot;
+    }
+    return slots;
+}
+
 constexpr const char* kConfigFile = "configsave.dat";
 
 void ApplyButtonMap(const ButtonMap& map) {
@@ -52,10 +65,11 @@ void UpdateKeyCounters() {
     windowActive = GetWindowActiveFlag() != 0;
 }
 
-// A slot counts on from its merged value, then takes the larger of itself and the key counters
-// of the buttons mapped to it, so key and pad together never give a second press.
+// A slot held on the pad or the touch screen counts on from its merged value, then takes the
+// larger of itself and the key counters of the buttons mapped to it, so key, pad and touch
+// together never give a second press.
 void UpdatePadCounters() {
-    const int bits = GetJoypadInputState(DX_INPUT_PAD1);
+    const int bits = GetJoypadInputState(DX_INPUT_PAD1) | TouchedSlots();
     for (int n = 0; n < kPadSlots; ++n) padCount[n] = (bits >> n) & 1 ? padCount[n] + 1 : 0;
     for (int b = 0; b < kButtonCount; ++b) {
         int& slot = padCount[buttonPad[b]];

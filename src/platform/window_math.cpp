@@ -67,9 +67,8 @@ double MiddleOf(std::span<const double> values) {
     return *middle;
 }
 
-bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz) {
-    constexpr double kTolerance = 0.04;
+bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz, double tolerance) {
     if (flipIntervalsMs.empty() || refreshHz <= 0) return false;
     const double period = 1000.0 / refreshHz;
-    return std::abs(MiddleOf(flipIntervalsMs) - period) <= kTolerance * period;
+    return std::abs(MiddleOf(flipIntervalsMs) - period) <= tolerance * period;
 }

@@ -51,6 +51,9 @@ double InputLeadMs(std::span<const double> recentWorkMs, int intervalMs);
 double MiddleOf(std::span<const double> values);
 
 // Whether waiting for the retrace keeps the display's pace: the middle one of the intervals
-// seen between retrace-paced flips lies within 4 % of the display's period. A compositor that
-// reports 60 Hz but takes a flip every 21.6 ms does not, and the timer paces instead.
-bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz);
+// seen between retrace-paced flips lies within `tolerance` (4 %) of the display's period. A
+// compositor that reports 60 Hz but takes a flip every 21.6 ms does not, and the timer paces
+// instead.
+inline constexpr double kRetraceTolerance = 0.04;
+bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz,
+                      double tolerance = kRetraceTolerance);

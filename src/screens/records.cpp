@@ -34,8 +34,8 @@ void UseRecord(const SaveRecord& record) {
 }
 
 // Up to the record's 20 bytes of the file; nothing when there is no file to open.
-std::optional<std::vector<std::uint8_t>> ReadSaveBytes() {
-    std::FILE* file = std::fopen(kSaveFile, "rb");
+std::optional<std::vector<std::uint8_t>> ReadSaveBytes(const char* path = kSaveFile) {
+    std::FILE* file = std::fopen(path, "rb");
     if (!file) return std::nullopt;
     std::vector<std::uint8_t> bytes(kSaveRecordBytes);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
@@ -43,8 +43,8 @@ std::optional<std::vector<std::uint8_t>> ReadSaveBytes() {
     return bytes;
 }
 
-std::optional<SaveRecord> RecordInFile() {
-    const auto bytes = ReadSaveBytes();
+std::optional<SaveRecord> RecordInFile(const char* path = kSaveFile) {
+    const auto bytes = ReadSaveBytes(path);
     return bytes ? DecodeSaveRecord(*bytes) : std::nullopt;
 }
 
@@ -119,4 +119,12 @@ void WriteSaveFile() {
     UseRecord(MergeSaveRecords(RecordInMemory(), RecordInFile()));
     if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(RecordInMemory())))
         printfDx("ファイル取得に失敗");
+}
+
+void MergeRecordsFrom(const char* path) {
+    const SaveRecord inMemory = RecordInMemory();
+    const SaveRecord merged = MergeSaveRecords(inMemory, RecordInFile(path));
+    if (EncodeSaveRecord(merged) == EncodeSaveRecord(inMemory)) return;
+    UseRecord(merged);
+    WriteSaveFile();
 }

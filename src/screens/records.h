@@ -43,3 +43,7 @@ void ReadSaveFile();
 // of each record kept in memory as well, and the file replaced all at once (after a failure the
 // old file is still whole). Without the lock (a read-only folder) it saves the same way, unlocked.
 void WriteSaveFile();
+// Takes the better of each record from another copy of the records file (in a web page, the
+// browser's storage, where another tab of the game may have saved since) and saves them when
+// that improved any. A missing, short or damaged copy changes nothing.
+void MergeRecordsFrom(const char* path);
