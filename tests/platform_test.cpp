@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/log.h"
+#include "platform/mp3_gapless.h"
 #include "platform/system.h"
 #include "shell/assets.h"
 #include "support/game_fixture.h"
@@ -286,6 +287,73 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile) {
     EXPECT_FALSE(WriteFileAtomically(path.c_str(), bytes));
     EXPECT_EQ(read(path), "old");
     EXPECT_FALSE(WriteFileAtomically((folder / "no-folder" / "x").c_str(), bytes));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const std::string& name) {
+    std::ifstream file(std::string(POKOTAN_FIXTURES) + "/sounds/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Made by lame from a 0.3 s tone (13230 samples at 44.1 kHz, 6615 at 22.05 kHz).
+TEST(LameTag, ReadsTheSoundsLengthFromTheFirstFrame) {
+    struct Case {
+        const char* file;
+        int rate, samplesPerFrame, frames, delay, padding;
+    };
+    const Case cases[] = {
+        {"tone.mp3", 44100, 1152, 13, 576, 1170},
+        {"tone_id3.mp3", 44100, 1152, 13, 576, 1170},  // behind an ID3v2 tag
+        {"tone_22k.mp3", 22050, 576, 14, 576, 873},    // MPEG-2, a Xing tag
+    };
+    for (const Case& c : cases) {
+        const auto tag = ReadLameTag(FileBytes(c.file));
+        ASSERT_TRUE(tag) << c.file;
+        EXPECT_EQ(tag->sampleRate, c.rate) << c.file;
+        EXPECT_EQ(tag->samplesPerFrame, c.samplesPerFrame) << c.file;
+        EXPECT_EQ(tag->frames, c.frames) << c.file;
+        EXPECT_EQ(tag->encoderDelay, c.delay) << c.file;
+        EXPECT_EQ(tag->encoderPadding, c.padding) << c.file;
+    }
+    EXPECT_EQ(ReadLameTag(FileBytes("tone.mp3"))->SoundSamples(), 13230);
+    EXPECT_EQ(ReadLameTag(FileBytes("tone_22k.mp3"))->SoundSamples(), 6615);
+}
+
+TEST(LameTag, NothingWithoutOne) {
+    const std::vector<std::uint8_t> tone = FileBytes("tone.mp3");
+    const std::vector<std::uint8_t> cases[] = {
+        FileBytes("tone_untagged.mp3"),
+        {tone.begin(), tone.begin() + 60},  // cut inside the tag
+        std::vector<std::uint8_t>(4096, 0),
+        {},
+    };
+    for (const auto& head : cases) EXPECT_FALSE(ReadLameTag(head)) << head.size() << " bytes";
+    std::ifstream wav(std::string(POKOTAN_DATA_DIR) + "/oto/se/janp.wav", std::ios::binary);
+    const std::vector<std::uint8_t> wavHead{std::istreambuf_iterator<char>(wav), {}};
+    EXPECT_FALSE(ReadLameTag(wavHead));
+}
+
+// The decoded lengths and the sound's place in them, as measured with SDL_mixer's own decoder
+// (which ignores the tag) and with one that reads it.
+TEST(LameTag, TrimsWhatADecoderLeftAroundTheSound) {
+    struct Case {
+        const char* file;
+        std::int64_t decoded;
+        SampleTrim trim;
+    };
+    const Case cases[] = {
+        {"tone.mp3", 16128, {2257, 641}},     // the tag's frame, 529 + 576 delay, padding - 529
+        {"tone_22k.mp3", 8640, {1681, 344}},  // the same in frames of 576
+        {"tone.mp3", 13230, {0, 0}},          // a decoder that read the tag
+        {"tone.mp3", 12000, {0, 0}},          // fewer than the sound: nothing to take
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GaplessTrim(c.decoded, *ReadLameTag(FileBytes(c.file))), c.trim)
+            << c.file << " decoded to " << c.decoded;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/log.h"
+#include "platform/mp3_gapless.h"
 #include "platform/system.h"
 
 using platform::State;
@@ -67,8 +71,45 @@ void FinishDecoding(Sound& sound) {
     }
 }
 
+// The first bytes of a file, where an MP3's LAME tag lies.
+std::vector<std::uint8_t> FileHead(const std::string& file) {
+    constexpr std::size_t kHeadBytes = 4096;
+    std::vector<std::uint8_t> head(kHeadBytes);
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    head.resize(stream ? SDL_RWread(stream, head.data(), 1, head.size()) : 0);
+    if (stream) SDL_RWclose(stream);
+    return head;
+}
+
+// Takes off what a decoder that ignores lame's tag left around an MP3's sound (see
+// mp3_gapless.h), so that a tune loops without a gap and an effect starts at once. The chunk
+// holds the sound at the mixer's rate, the tag counts at the file's.
+void TrimEncoderPadding(Mix_Chunk& chunk, const std::string& file) {
+    const auto tag = ReadLameTag(FileHead(file));
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!tag || !Mix_QuerySpec(&frequency, &format, &channels)) return;
+    const std::int64_t frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    const std::int64_t chunkFrames = chunk.alen / frameBytes;
+    const double toChunk = static_cast<double>(frequency) / tag->sampleRate;
+    const SampleTrim trim = GaplessTrim(std::llround(chunkFrames / toChunk), *tag);
+    if (trim == SampleTrim{}) return;
+    const std::int64_t front =
+        std::min<std::int64_t>(std::llround(trim.front * toChunk), chunkFrames);
+    const std::int64_t kept =
+        std::min<std::int64_t>(std::llround(tag->SoundSamples() * toChunk), chunkFrames - front);
+    std::memmove(chunk.abuf, chunk.abuf + front * frameBytes,
+                 static_cast<std::size_t>(kept * frameBytes));
+    chunk.alen = static_cast<Uint32>(kept * frameBytes);
+}
+
 std::future<Mix_Chunk*> StartDecoding(const std::string& file) {
-    return platform::RunOnWorker([file] { return Mix_LoadWAV(file.c_str()); });
+    return platform::RunOnWorker([file] {
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (chunk) TrimEncoderPadding(*chunk, file);
+        return chunk;
+    });
 }
 
 bool FileExists(const char* file) {
@@ -78,9 +119,12 @@ bool FileExists(const char* file) {
 }
 
 // Opening the file as a stream reads only its header: a file that is not a sound at all is
-// refused at once, before its full decode is handed to a worker.
+// refused at once, before its full decode is handed to a worker. The kind of sound is told by
+// its content, not its name, as the full decode tells it (the web page packs its long effects
+// as MP3 under their .wav names).
 bool Decodable(const char* file) {
-    Mix_Music* header = Mix_LoadMUS(file);
+    SDL_RWops* stream = SDL_RWFromFile(file, "rb");
+    Mix_Music* header = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
     if (header) Mix_FreeMusic(header);
     return header != nullptr;
 }
