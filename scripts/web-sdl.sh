@@ -193,8 +193,10 @@ rm -f "$OUT/stamp"
 
 # Headers. SDL's include/SDL_config.h only picks a platform's config by the compiler's macros; the
 # installed one is SDL's Emscripten config itself, with shared-object loading off (no dlopen in
-# this build, as SDL's CMake sets it for Emscripten), so programs see what the library was built
-# with. The source tree's SDL_config.h is never used: USING_GENERATED_CONFIG_H makes it an error.
+# this build, as SDL's CMake sets it for Emscripten) and without OpenGL ES: the page draws with
+# SDL's software renderer onto a 2D canvas, so WebGL, EGL and their JavaScript would only make
+# the download larger. Programs see what the library was built with. The source tree's
+# SDL_config.h is never used: USING_GENERATED_CONFIG_H makes it an error.
 INC="$OUT/include/SDL2"
 rm -rf "$OUT/include"
 mkdir -p "$INC"
@@ -209,14 +211,22 @@ grep -q '^#define SDL_LOADSO_DLOPEN 1' "$SDL_SRC/include/SDL_config_emscripten.h
   exit 1
 }
 {
-  echo "/* SDL's include/SDL_config_emscripten.h, as scripts/web-sdl.sh built SDL: loadso dummy. */"
+  echo "/* SDL's include/SDL_config_emscripten.h, as scripts/web-sdl.sh built SDL: loadso dummy, no OpenGL ES. */"
   sed -e 's|^#define SDL_LOADSO_DLOPEN 1|#define SDL_LOADSO_DUMMY 1|' \
+    -e 's#^\#define \(SDL_VIDEO_RENDER_OGL_ES2\|SDL_VIDEO_OPENGL_ES2\|SDL_VIDEO_OPENGL_EGL\) 1#/* \#undef \1 */#' \
     "$SDL_SRC/include/SDL_config_emscripten.h"
 } > "$INC/SDL_config.h"
+if grep -q '^#define SDL_VIDEO_\(RENDER_OGL_ES2\|OPENGL_ES2\|OPENGL_EGL\) 1' "$INC/SDL_config.h"; then
+  echo "web-sdl: OpenGL ES is still on in $INC/SDL_config.h" >&2
+  exit 1
+fi
 cp "$IMAGE_SRC/SDL_image.h" "$INC/"
 cp "$MIXER_SRC/include/SDL_mixer.h" "$INC/"
 
-COMMON_FLAGS=(-O2 -DNDEBUG -fno-strict-aliasing -Wno-warn-absolute-paths -I"$INC")
+# Optimised for size, as the page is downloaded; without the run-length-encoded and YUV surfaces,
+# which the game never makes.
+COMMON_FLAGS=(-Os -DNDEBUG -fno-strict-aliasing -Wno-warn-absolute-paths -DSDL_HAVE_RLE=0
+  -DSDL_HAVE_YUV=0 -I"$INC")
 
 # SDL2: the files SDL's CMakeLists.txt lists for Emscripten, with the features
 # SDL_config_emscripten.h turns on; the generic directories' files of other platforms (the

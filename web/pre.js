@@ -1,18 +1,30 @@
 // Runs before the game in the web page. The game reads its pictures, sounds and maps from
 // /game (packed with the page) and keeps datasave.dat and configsave.dat there too; this keeps
 // a copy of those two in the browser's storage (IndexedDB, mounted at /save), read back when
-// the page opens and written again after every save, so a best time outlives the page.
+// the page opens and written again after every save, so a best time outlives the page. Two tabs
+// of the game save one at a time (the browser's lock), and each first takes the better of its
+// records and the stored ones, so neither loses the other's best. It also opens the sound's
+// AudioContext itself, so that a browser that refuses one leaves the game running silently.
 
 Module.preRun = Module.preRun || [];
 
 (function () {
   var kept = ['datasave.dat', 'configsave.dat'];
-  var syncing = false;
-  var again = false;
+  var records = 'datasave.dat';
+  var storageUsable = true;
+  var merging = false;
+  var writing = Promise.resolve();
   var startProblem = null;
+  var told = typeof BroadcastChannel === 'function' ? new BroadcastChannel('pokotan-records') : null;
 
+  function pageSays(what) {
+    if (Module.pokotanNotice) Module.pokotanNotice(what);
+  }
+
+  // On the game's log and, in words, on the page.
   function say(path, problem) {
     var text = String(problem && problem.message ? problem.message : problem);
+    pageSays('storage');
     if (Module.calledRun) {
       Module.ccall('pokotan_storage_failed', null, ['string', 'string'], [path, text]);
     } else {
@@ -20,58 +32,126 @@ Module.preRun = Module.preRun || [];
     }
   }
 
-  // One write to IndexedDB at a time; a save during one is written after it.
-  function writeStorage(path) {
-    if (syncing) {
-      again = true;
-      return;
+  function sync(fromStorage) {
+    return new Promise(function (resolve, reject) {
+      FS.syncfs(fromStorage, function (error) {
+        if (error) reject(error); else resolve();
+      });
+    });
+  }
+
+  // One save at a time across the browser's tabs; without the lock API, one at a time here.
+  function underLock(work) {
+    if (navigator.locks && navigator.locks.request) {
+      return navigator.locks.request('pokotan-records', work);
     }
-    syncing = true;
-    FS.syncfs(false, function (error) {
-      syncing = false;
-      if (error) say(path, error);
-      if (again) {
-        again = false;
-        writeStorage(path);
-      }
+    writing = writing.then(work, work);
+    return writing;
+  }
+
+  // The stored records may hold another tab's best: the game takes the better of each before
+  // its own are stored.
+  function mergeStoredRecords() {
+    if (!FS.analyzePath('/save/' + records).exists) return;
+    merging = true;
+    try {
+      Module.ccall('pokotan_merge_records', null, ['string'], ['/save/' + records]);
+    } finally {
+      merging = false;
+    }
+  }
+
+  function store(name) {
+    return underLock(function () {
+      return sync(true).then(function () {
+        if (name === records) mergeStoredRecords();
+        FS.writeFile('/save/' + name, FS.readFile('/game/' + name));
+        return sync(false);
+      }).then(function () {
+        if (told && name === records) told.postMessage('saved');
+      });
+    }).catch(function (error) {
+      say(name, error);
     });
   }
 
   Module.pokotanKeep = function (path) {
     var name = path.replace(/^.*\//, '');
-    if (kept.indexOf(name) < 0) return;
-    try {
-      FS.writeFile('/save/' + name, FS.readFile('/game/' + name));
-    } catch (error) {
-      say(path, error);
-      return;
-    }
-    writeStorage(path);
+    if (kept.indexOf(name) < 0 || merging || !storageUsable) return;
+    store(name);
   };
 
+  // Another tab saved: the title shows the stored records the next time it is opened.
+  if (told) {
+    told.onmessage = function () {
+      underLock(function () {
+        return sync(true).then(mergeStoredRecords);
+      }).catch(function (error) {
+        say(records, error);
+      });
+    };
+  }
+
+  function openSound() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) {
+      pageSays('sound');
+      return;
+    }
+    try {
+      Module.SDL2 = Module.SDL2 || {};
+      Module.SDL2.audioContext = new Context();
+    } catch (error) {
+      // SDL would try again and fail inside the game: it finds no sound at all instead.
+      window.AudioContext = undefined;
+      window.webkitAudioContext = undefined;
+      console.warn('the sound cannot start: ' + error);
+      pageSays('sound');
+    }
+  }
+
+  function storageOpens() {
+    try {
+      return typeof indexedDB !== 'undefined' && indexedDB !== null;
+    } catch (error) {  // a sandboxed frame may refuse even to name it
+      return false;
+    }
+  }
+
+  function readStorage() {
+    addRunDependency('pokotan-storage');
+    sync(true).then(function () {
+      kept.forEach(function (name) {
+        if (FS.analyzePath('/save/' + name).exists) {
+          FS.writeFile('/game/' + name, FS.readFile('/save/' + name));
+        }
+      });
+    }).catch(function (error) {
+      storageUsable = false;
+      say(records, error);
+    }).then(function () {
+      removeRunDependency('pokotan-storage');
+    });
+  }
+
   Module.preRun.push(function () {
+    openSound();
     FS.mkdirTree('/game');
     FS.chdir('/game');
     FS.mkdir('/save');
+    if (!storageOpens()) {
+      storageUsable = false;
+      say(records, 'this browser has no IndexedDB');
+      return;
+    }
     try {
       FS.mount(IDBFS, {}, '/save');
     } catch (error) {
-      say('datasave.dat', error);
+      storageUsable = false;
+      say(records, error);
       return;
     }
-    addRunDependency('pokotan-storage');
-    FS.syncfs(true, function (error) {
-      if (error) {
-        say('datasave.dat', error);
-      } else {
-        kept.forEach(function (name) {
-          if (FS.analyzePath('/save/' + name).exists) {
-            FS.writeFile('/game/' + name, FS.readFile('/save/' + name));
-          }
-        });
-      }
-      removeRunDependency('pokotan-storage');
-    });
+    readStorage();
   });
 
   Module.postRun = Module.postRun || [];

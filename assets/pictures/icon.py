@@ -1,5 +1,6 @@
 """Draws the icons, Mike's face: data/icons/pokotan-N.png for each size of the desktop's icon
-theme, and data/icon.png, the window icon, which is the 128 x 128 one.
+theme and for the web page's manifest (192 x 192 and 512 x 512), and data/icon.png, the window
+icon, which is the 128 x 128 one.
 
 The face is the same drawing as the sprite's head, enlarged a little under four times at 128 x 128
 (and in proportion at the other sizes), so the icon and the player always match.
@@ -13,6 +14,7 @@ from characters import draw_head  # noqa: E402
 
 SIZE = 128                 # the window icon
 SIZES = (48, 64, 128, 256)  # the icon theme's sizes; a menu wants 48 x 48 at least
+WEB_SIZES = (192, 512)     # the web page's manifest asks for these; the desktop installs none
 ZOOM = 3.6                 # icon pixels per sprite pixel at SIZE
 
 
@@ -40,7 +42,7 @@ def save(image, path):
 
 if __name__ == "__main__":
     os.makedirs(os.path.join(DATA, "icons"), exist_ok=True)
-    for size in SIZES:
+    for size in SIZES + WEB_SIZES:
         image = build(size)
         assert image.size == (size, size) and image.mode == "RGBA"
         save(image, os.path.join(DATA, "icons", f"pokotan-{size}.png"))

@@ -1,36 +1,45 @@
 // The game in a web page. The browser calls for a picture at every refresh of the display; the
-// game takes one step for every 16 ms of the browser's clock, so on a 60 Hz display a step is
-// sometimes doubled and on a faster one sometimes skipped, and nothing ever sleeps. After a
-// long gap (a hidden tab is not refreshed) the count starts afresh rather than racing to catch
-// up. The page's tests read the frame number, the state and the timings through the functions
-// at the end.
+// step clock says how many game steps that refresh shows (one a refresh on a 60 Hz display,
+// else one for every 16 ms of the browser's clock), and nothing ever sleeps. The page's own
+// script hands in the on-screen buttons of a touch screen and asks for the records of another
+// tab to be merged; its tests read the frame number, the state and the timings through the
+// functions at the end.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
+#include "platform/input.h"
 #include "screens/records.h"
 #include "shell/frame_loop.h"
+#include "shell/step_clock.h"
 #include "stage/stage_table.h"
+#include "world/objlist.h"
 
 namespace {
 
-constexpr int kMostStepsAtOnce = 4;
-
 struct WebLoop {
-    double nextStep = -1;  // browser milliseconds at which the next step is due
-    int frames = 0;        // steps taken: the frame number, as the simulator counts them
-    int holdAt = 0;        // a test may hold the game at a frame to read its picture
+    StepClock clock;
+    int frames = 0;  // steps taken: the frame number, as the simulator counts them
+    int holdAt = 0;  // a test may hold the game at a frame to read its picture
     double firstShown = -1;
     std::vector<double> work;       // milliseconds each step took
     std::vector<double> intervals;  // milliseconds between two refreshes that showed a step
     double lastShown = -1;
+    // Refreshes and those that showed no step or more than one, since the measure began.
+    int refreshes = 0;
+    int hitches = 0;
+    int measuredSteps = 0;
+    double measureStart = -1;
 };
 
 WebLoop loop;
+
+bool Held() { return loop.holdAt > 0 && loop.frames >= loop.holdAt; }
 
 bool Step() {
     const double start = emscripten_get_now();
@@ -42,23 +51,28 @@ bool Step() {
     return running;
 }
 
+void NoteRefresh(double now, int steps) {
+    if (loop.measureStart < 0) loop.measureStart = now;
+    ++loop.refreshes;
+    loop.measuredSteps += steps;
+    if (steps != 1) ++loop.hitches;
+    if (steps == 0) return;
+    if (loop.lastShown >= 0) loop.intervals.push_back(now - loop.lastShown);
+    loop.lastShown = now;
+}
+
 void BrowserFrame() {
     const double now = emscripten_get_now();
-    if (loop.nextStep < 0 || now - loop.nextStep > kMostStepsAtOnce * kFrameMilliseconds)
-        loop.nextStep = now;
-    bool stepped = false;
-    while (now >= loop.nextStep && !(loop.holdAt > 0 && loop.frames >= loop.holdAt)) {
+    const int due = loop.clock.StepsAt(now);
+    int steps = 0;
+    for (; steps < due && !Held(); ++steps) {
         if (!Step()) {
             emscripten_cancel_main_loop();
             GameEnd();
             return;
         }
-        stepped = true;
-        loop.nextStep += kFrameMilliseconds;
     }
-    if (!stepped) return;
-    if (loop.lastShown >= 0) loop.intervals.push_back(now - loop.lastShown);
-    loop.lastShown = now;
+    if (!Held()) NoteRefresh(now, steps);
 }
 
 double Percentile(std::vector<double> values, double share) {
@@ -73,6 +87,23 @@ double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
+// The counters of the pad's slots, with the keys and the touch screen merged in: what the
+// game's objects read.
+std::string SlotsJson() {
+    std::string json = "[";
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        json += (slot ? "," : "") + std::to_string(padCount[slot]);
+    return json + "]";
+}
+
+std::string PlayerJson() {
+    for (C_obj* obj : objList) {
+        if (obj->name == "zenta")
+            return "{\"x\":" + std::to_string(obj->x) + ",\"y\":" + std::to_string(obj->y) + "}";
+    }
+    return "null";
+}
+
 }  // namespace
 
 int main() {
@@ -82,6 +113,14 @@ int main() {
 }
 
 extern "C" {
+
+// An on-screen button of a touch screen going down or up: 0 left, 1 right, 2 up (jump),
+// 3 down (slide), 4 decide, 5 back, 6 pause, 7 the eighth button.
+EMSCRIPTEN_KEEPALIVE void pokotan_touch(int button, int held) { SetTouchButton(button, held != 0); }
+
+// Another tab may have saved records since this one read them: the page hands in the
+// storage's copy before it writes its own.
+EMSCRIPTEN_KEEPALIVE void pokotan_merge_records(const char* path) { MergeRecordsFrom(path); }
 
 EMSCRIPTEN_KEEPALIVE int pokotan_frame() { return loop.frames; }
 
@@ -95,20 +134,33 @@ EMSCRIPTEN_KEEPALIVE const char* pokotan_state() {
         ",\"gameMode\":" + std::to_string(gameMode) + ",\"loopMode\":" + std::to_string(loopMode) +
         ",\"bestDistance\":" + std::to_string(bestDistance) + ",\"bestTime\":[" +
         std::to_string(bestTime[0]) + "," + std::to_string(bestTime[1]) + "," +
-        std::to_string(bestTime[2]) + "]}";
+        std::to_string(bestTime[2]) + "],\"player\":" + PlayerJson() + ",\"slots\":" + SlotsJson() +
+        "}";
     return json.c_str();
 }
 
 // When the first frame was shown, on the page's clock; each step's work; the time between
-// steps.
-EMSCRIPTEN_KEEPALIVE const char* pokotan_timings() {
+// refreshes that showed a step; and since the last call with `restart`, the refreshes, those
+// that showed no step or two, the game time taken and whether the steps follow the refresh.
+EMSCRIPTEN_KEEPALIVE const char* pokotan_timings(int restart) {
     static std::string json;
+    const double now = emscripten_get_now();
+    const double measuredMs = loop.measureStart < 0 ? 0 : now - loop.measureStart;
     json = "{\"firstShownMs\":" + std::to_string(loop.firstShown) +
            ",\"steps\":" + std::to_string(loop.frames) +
            ",\"workMeanMs\":" + std::to_string(Mean(loop.work)) +
            ",\"workP99Ms\":" + std::to_string(Percentile(loop.work, 0.99)) +
            ",\"intervalMedianMs\":" + std::to_string(Percentile(loop.intervals, 0.5)) +
-           ",\"intervalP99Ms\":" + std::to_string(Percentile(loop.intervals, 0.99)) + "}";
+           ",\"intervalP99Ms\":" + std::to_string(Percentile(loop.intervals, 0.99)) +
+           ",\"measuredMs\":" + std::to_string(measuredMs) +
+           ",\"refreshes\":" + std::to_string(loop.refreshes) +
+           ",\"hitches\":" + std::to_string(loop.hitches) +
+           ",\"gameMs\":" + std::to_string(loop.measuredSteps * kFrameMilliseconds) +
+           ",\"followsRefresh\":" + (loop.clock.FollowsRefresh() ? "true" : "false") + "}";
+    if (restart) {
+        loop.measureStart = now;
+        loop.refreshes = loop.hitches = loop.measuredSteps = 0;
+    }
     return json.c_str();
 }
 

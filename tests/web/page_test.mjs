@@ -1,31 +1,31 @@
-// The game's web page in a real browser: Debian's Chromium, headless, driven by playwright-core.
+// The game's web page in a real browser: Debian's Chromium, headless, driven by playwright-core,
+// against the page served by web/serve.py as `scripts/web --serve` serves it.
 //
-//   node tests/web/page_test.mjs SITE NODE_MODULES SHOTS
+//   node tests/web/page_test.mjs ROOT SITE NODE_MODULES SHOTS OUT
 //
-// Serves SITE (what scripts/web built) on 127.0.0.1 and checks, printing a line per check and
-// exiting 1 when one fails:
-//  - the page loads with no console error and no request outside its own folder;
-//  - frames read back from the canvas are the simulator's pictures of the same frames (SHOTS
-//    holds pokotan-sim's shots of them, FRAME.png, made with the same keys on the same frames:
-//    the page is held between frames while a key goes in, so the game reads it on a known
-//    frame): the title as it first shows, and the fade to the first course, whose darkness
-//    changes every frame. The page draws with the simulator's software renderer; where a partly
-//    transparent picture is blended (anti-aliased edges, the fade), SDL's blitter rounds by its
-//    SSE/MMX code on an x86 desktop and by plain C in WebAssembly, which differ by a level or
-//    two: so every pixel must be within 2 levels, and all but 2 % exactly equal;
-//  - after the first key the sound's AudioContext runs;
-//  - keys reach the game: title, main menu, course menu, a course's countdown;
-//  - a record saved in one page load (an endless run's distance, saved at its end) is read back
-//    after a reload, from the browser's storage;
-//  - the timings: page load to the first frame, each frame's work (mean, p99), the interval
-//    between refreshes that showed a frame (median, p99).
+// ROOT is the source tree, SITE what scripts/web built, SHOTS the simulator's pictures of the
+// frames the test compares (FRAME.png, made with the same keys on the same frames), OUT a folder
+// for the screenshots it takes. It prints a line per check and exits 1 when one fails:
+//  - the first key lets the sound play, read before the test itself has touched the page (an
+//    evaluation by the test counts as a gesture of the player's and would let it play at once);
+//  - the pictures are the simulator's, keys reach the game, the run pauses with the focus, a
+//    record is kept in the browser's storage and two tabs keep both of theirs;
+//  - on a phone (390 x 844 and 844 x 390, touch): nothing of the frame is cut, the controls do
+//    not cover it, and the game plays by touch alone (buttons, two fingers, a swipe);
+//  - a desktop's 1920 x 1080 gets the largest 4:3 frame;
+//  - on a slow network (1.6 Mbit/s, 150 ms) the bytes on the wire and the time to the first
+//    frame are within budget, and a second load after going offline plays, records included;
+//  - each failure is said on the page: a file missing on the server, file://, no IndexedDB, a
+//    storage that refuses, a sound that cannot start;
+//  - the steps follow a 60 Hz display's refreshes.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
+import readline from 'node:readline';
 import { createRequire } from 'node:module';
 import { decodePng } from './png.mjs';
 
-const [SITE, NODE_MODULES, SHOTS] = process.argv.slice(2);
+const [ROOT, SITE, NODE_MODULES, SHOTS, OUT] = process.argv.slice(2);
 // Frames the page is held at, and the keys that go in before the next frame; run.sh plays the
 // same keys in the simulator.
 export const STEPS = [
@@ -34,29 +34,19 @@ export const STEPS = [
 ];
 const SHOWN = [60, 150];
 const CHROMIUM = '/usr/bin/chromium';
-// playwright-core adds --headless, --no-sandbox and a fresh profile itself.
+// playwright-core adds --headless, --no-sandbox and a fresh profile itself, and lets sound play
+// without a gesture: that is taken back, so sound waits for one, as in a player's browser.
 const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--force-color-profile=srgb'];
-const MIME = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png' };
-
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    const file = path.resolve(root, '.' + decodeURIComponent(url.pathname === '/' ? '/index.html'
-      : url.pathname));
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) ||
-        !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
+  '--force-color-profile=srgb', '--autoplay-policy=document-user-activation-required'];
+const CHROMIUM_DEFAULTS_DROPPED = ['--autoplay-policy=no-user-gesture-required'];
+const PHONE = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const BUDGET_BYTES = 1.5e6;
+const BUDGET_FIRST_FRAME_MS = 8000;
+const SLOW_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+  uploadThroughput: 0.75e6 / 8 };
+// The pad slots the default button map gives jump, slide and decide.
+const SLOT = { up: 3, down: 0, decide: 7 };
 
 let failed = 0;
 function check(name, ok, detail = '') {
@@ -65,11 +55,27 @@ function check(name, ok, detail = '') {
   return ok;
 }
 
+function serve(site) {
+  const server = spawn('python3', [path.join(ROOT, 'web', 'serve.py'), site, '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    readline.createInterface({ input: server.stdout }).once('line', (line) => {
+      const port = /:(\d+)\//.exec(line);
+      if (port) resolve({ server, origin: `http://127.0.0.1:${port[1]}` });
+      else reject(new Error(`serve.py said: ${line}`));
+    });
+    server.once('exit', (code) => reject(new Error(`serve.py ended with ${code}`)));
+  });
+}
+
 const state = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._pokotan_state())));
 const frame = (page) => page.evaluate(() => Module._pokotan_frame());
+const timings = (page, restart = 0) => page.evaluate(
+  (r) => JSON.parse(Module.UTF8ToString(Module._pokotan_timings(r))), restart);
+const running = () => window.Module && Module.calledRun && Module._pokotan_frame &&
+  Module._pokotan_frame() > 30;
 
-async function open(context, url, problems) {
-  const page = await context.newPage();
+function watch(page, problems) {
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
@@ -80,25 +86,34 @@ async function open(context, url, problems) {
       problems.push(`request failed: ${request.url()} ${request.failure().errorText}`);
     }
   });
+}
+
+async function open(context, url, problems = []) {
+  const page = await context.newPage();
+  watch(page, problems);
   await page.goto(url, { timeout: 60000 });
-  await page.waitForFunction(() => window.Module && Module.calledRun && Module._pokotan_frame,
-    null, { timeout: 60000 });
+  await page.waitForFunction(running, null, { timeout: 60000 });
   return page;
 }
 
-// Presses the key and lets the game see it: a tap is read at the game's next frame.
+async function until(page, test, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await state(page);
+    if (test(value) || Date.now() > end) return value;
+    await page.waitForTimeout(50);
+  }
+}
+
 async function tap(page, key, settleMs = 150) {
   await page.keyboard.press(key);
   await page.waitForTimeout(settleMs);
 }
 
-async function until(page, what, test, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await state(page);
-    if (test(value) || Date.now() > end) return value;
-    await page.waitForTimeout(100);
-  }
+async function shoot(page, name) {
+  const file = path.join(OUT, `${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(`     screenshot ${file}`);
 }
 
 // Holds the game once it has shown the frame; the frame it holds at, and its picture.
@@ -118,153 +133,449 @@ async function holdAt(page, wanted) {
 const kBlendRounding = 2;  // levels
 const kMostRounded = 0.02;  // of the pixels (a frame before or after differs in all, most by 3 or more)
 
-// What is wrong with the picture, or '' when it is the expected one within the blend's rounding.
+// What is wrong with the picture, or '' when it is the expected one within the blend's rounding:
+// SDL's blitter rounds by its SSE/MMX code on an x86 desktop and by plain C in WebAssembly.
 function comparePictures(actual, expected) {
   if (actual.width !== expected.width || actual.height !== expected.height) {
     return `size ${actual.width}x${actual.height}, wanted ${expected.width}x${expected.height}`;
   }
   let different = 0;
   let most = 0;
-  const box = [actual.width, actual.height, -1, -1];
   let first = '';
   for (let i = 0; i < actual.rgba.length; i += 4) {
     const a = [...actual.rgba.slice(i, i + 3)];
     const e = [...expected.rgba.slice(i, i + 3)];  // the canvas is opaque, as the shot is
     if (a.every((v, k) => v === e[k])) continue;
     most = Math.max(most, ...a.map((v, k) => Math.abs(v - e[k])));
-    const x = (i / 4) % actual.width;
-    const y = Math.floor(i / 4 / actual.width);
-    if (!different) first = `first at (${x}, ${y}): ${a} instead of ${e}`;
+    if (!different) first = `first at (${(i / 4) % actual.width}, ${Math.floor(i / 4 / actual.width)}): ${a} instead of ${e}`;
     different++;
-    box[0] = Math.min(box[0], x);
-    box[1] = Math.min(box[1], y);
-    box[2] = Math.max(box[2], x);
-    box[3] = Math.max(box[3], y);
   }
-  const summary = `${different} pixels differ by up to ${most} within (${box}), ${first}`;
   const rounded = most <= kBlendRounding && different <= kMostRounded * actual.width * actual.height;
-  return rounded ? '' : summary;
+  return rounded ? '' : `${different} pixels differ by up to ${most}, ${first}`;
+}
+
+// Where an element is on the page, in CSS pixels.
+const box = (page, selector) => page.locator(selector).boundingBox();
+const inside = (inner, outer) => inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+  inner.x + inner.width <= outer.x + outer.width + 0.5 &&
+  inner.y + inner.height <= outer.y + outer.height + 0.5;
+const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+  b.y < a.y + a.height;
+const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+
+// ---- the sound, the pictures, the keys, the focus ----
+
+async function soundWaitsForAKey(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 } });
+  // The page's own state, written to its console as it changes: nothing the test evaluates.
+  await context.addInitScript(() => {
+    let said = '';
+    setInterval(() => {
+      const m = window.Module;
+      const audio = m && m.SDL2 && m.SDL2.audioContext;
+      const now = `${m && m.calledRun && m._pokotan_frame() > 30 ? 'playing' : 'loading'} ` +
+        `sound ${audio ? audio.state : 'none'}`;
+      if (now !== said) console.log(`probe: ${(said = now)}`);
+    }, 20);
+  });
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (message) => said.push(message.text()));
+  await page.goto(`${origin}/`, { timeout: 60000 });
+  const playing = () => said.some((text) => text.startsWith('probe: playing'));
+  for (let i = 0; i < 600 && !playing(); i++) await new Promise((r) => setTimeout(r, 100));
+  const before = said.filter((text) => text.startsWith('probe: playing')).pop();
+  await page.keyboard.press('z');
+  await page.waitForTimeout(500);
+  const after = said.filter((text) => text.startsWith('probe:')).pop();
+  check('the sound waits for the first key, then plays',
+    before === 'probe: playing sound suspended' && after === 'probe: playing sound running',
+    `before the key "${before}", after "${after}"`);
+  await context.close();
+}
+
+async function picturesKeysAndFocus(context, origin, problems) {
+  const page = await open(context, `${origin}/`, problems);
+  check('the page is the game\'s: title, icon and manifest',
+    (await page.title()) === 'ぽこたんらん！' &&
+    (await page.evaluate(() => document.querySelector('link[rel=manifest]').href)).endsWith('/manifest.webmanifest'));
+  for (const step of STEPS) {
+    const held = await holdAt(page, step.frame);
+    if (SHOWN.includes(step.frame)) {
+      const difference = comparePictures(held.pixels,
+        decodePng(fs.readFileSync(path.join(SHOTS, `${step.frame}.png`))));
+      check(`frame ${held.shown} is the simulator's picture of frame ${step.frame}`,
+        held.shown === step.frame && !difference, difference);
+    }
+    for (const key of step.keys) await page.keyboard.press(key);
+  }
+  await page.evaluate(() => Module._pokotan_hold_at(0));
+  const countdown = await until(page, (s) => s.stageNo === 1 && s.playState === 3, 5000);
+  check('keys reach the game: title, menu, course menu, a course\'s countdown',
+    countdown.stageNo === 1 && countdown.playState === 3 && countdown.gameMode === 0,
+    JSON.stringify(countdown));
+  await shoot(page, 'desktop-1100x860-countdown');
+  check('arrow keys do not scroll the page', (await page.evaluate(() => window.scrollY)) === 0);
+
+  // A headless browser has no other window to lose the focus to: the page gets the events a
+  // browser sends then.
+  const losses = {
+    'the page losing the focus': () => window.dispatchEvent(new FocusEvent('blur')),
+    'the tab hidden': () => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+  };
+  for (const [what, loss] of Object.entries(losses)) {
+    const run = await until(page, (s) => s.playState === 0, 5000);
+    await page.evaluate(loss);
+    const paused = await until(page, (s) => s.playState === 1, 3000);
+    check(`${what} pauses the run`, run.playState === 0 && paused.playState === 1,
+      JSON.stringify(paused));
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      delete document.hidden;
+      window.dispatchEvent(new FocusEvent('focus'));
+    });
+    await tap(page, 'z');  // resume
+  }
+  return page;
+}
+
+// On a 60 Hz display one step a refresh: no refresh shows two steps or none.
+async function stepsFollowTheRefresh(page) {
+  await page.waitForTimeout(1500);
+  await timings(page, 1);
+  await page.waitForTimeout(10000);
+  const t = await timings(page);
+  const seconds = t.measuredMs / 1000;
+  const refreshHz = t.refreshes / seconds;
+  const hitchRate = t.hitches / seconds;
+  const timeRate = t.gameMs / t.measuredMs;
+  const sixty = Math.abs(refreshHz - 60) <= 2.4;
+  console.log(`     steps: ${t.refreshes} refreshes in ${seconds.toFixed(1)} s (${refreshHz.toFixed(1)} Hz), ` +
+    `${t.hitches} with no step or two (${hitchRate.toFixed(2)}/s), game time ${(100 * timeRate).toFixed(1)} % ` +
+    `of real time, ${t.followsRefresh ? 'one step a refresh' : 'the 16 ms clock'}; frame work mean ` +
+    `${t.workMeanMs.toFixed(2)} ms, p99 ${t.workP99Ms.toFixed(2)} ms`);
+  if (sixty) {
+    check('on a 60 Hz display each refresh shows one step', t.followsRefresh && hitchRate <= 0.1,
+      `${hitchRate.toFixed(2)} hitches a second`);
+  } else {
+    check('off 60 Hz the game keeps the clock\'s time', !t.followsRefresh &&
+      Math.abs(timeRate - 1) < 0.05, `${refreshHz.toFixed(1)} Hz, time ${timeRate.toFixed(3)}`);
+  }
+}
+
+// ---- records: kept, and two tabs keep both ----
+
+async function playEndlessToItsEnd(page) {
+  await tap(page, 'z');
+  await tap(page, 'ArrowDown');
+  await tap(page, 'z');
+  return until(page, (s) => s.bestDistance > 0, 120000);
+}
+
+// A course time saved in one tab while another, opened before it, plays an endless run to its
+// end: the second save must keep the first tab's time.
+async function twoTabs(browser, origin) {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  const later = await open(context, `${origin}/`);
+  const first = await open(context, `${origin}/`);
+  const courseTime = 61234;
+  await first.evaluate((time) => {
+    const record = new DataView(new ArrayBuffer(20));
+    [0, time, 599999, 599999, 0].forEach((v, i) => record.setInt32(4 * i, v, true));
+    FS.writeFile('/tmp/won.dat', new Uint8Array(record.buffer));
+    Module.ccall('pokotan_merge_records', null, ['string'], ['/tmp/won.dat']);  // then it saves
+  }, courseTime);
+  await first.waitForTimeout(1000);
+  await later.bringToFront();  // a tab behind another is not refreshed
+  const ended = await playEndlessToItsEnd(later);
+  await later.waitForTimeout(1500);
+  const told = await state(first);
+  const third = await open(context, `${origin}/`);
+  const kept = await until(third, (s) => s.bestDistance > 0, 5000);
+  check('two tabs keep both records', kept.bestTime[0] === courseTime &&
+    ended.bestDistance > 0 && kept.bestDistance === ended.bestDistance,
+    `stored ${JSON.stringify(kept.bestTime)} and ${kept.bestDistance}, saved ${courseTime} and ${ended.bestDistance}`);
+  check('the other tab hears of the new record',
+    ended.bestDistance > 0 && told.bestDistance === ended.bestDistance,
+    `${told.bestDistance}`);
+  await context.close();
+}
+
+// ---- phone ----
+
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+}
+
+async function tapAt(cdp, page, point, holdMs = 80) {
+  await touch(cdp, 'touchStart', [{ x: point.x, y: point.y, id: 1 }]);
+  await page.waitForTimeout(holdMs);
+  await touch(cdp, 'touchEnd', []);
+  await page.waitForTimeout(120);
+}
+
+async function layout(page, what) {
+  const viewport = page.viewportSize();
+  const frameBox = await box(page, '#canvas');
+  const controls = await Promise.all(['#touch-up', '#touch-down', '#touch-decide', '#touch-back',
+    '#touch-pause', '#full'].map((id) => box(page, id)));
+  const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
+  const shown = controls.slice(0, 5).every((b) => b && b.width >= 44 && b.height >= 44);
+  check(`${what}: nothing of the frame is cut`, inside(frameBox, page0), JSON.stringify(frameBox));
+  check(`${what}: the controls are thumb-sized, on the page, off the frame (and full screen too)`, shown &&
+    controls.every((b) => inside(b, page0) && !overlaps(b, frameBox)),
+    JSON.stringify(controls.map((b) => b && [b.x, b.y, b.width, b.height].map(Math.round))));
+  return frameBox;
+}
+
+async function phone(browser, origin, viewport, name) {
+  const context = await browser.newContext({ ...PHONE, viewport, serviceWorkers: 'block' });
+  const page = await open(context, `${origin}/`);
+  const cdp = await context.newCDPSession(page);
+  const what = `phone ${viewport.width}x${viewport.height}`;
+  await page.waitForTimeout(300);
+  const frameBox = await layout(page, what);
+  await shoot(page, `${name}-title`);
+  const at = async (id) => centre(await box(page, id));
+  // Title, menu, course menu, the first course: by the on-screen decide button alone.
+  for (let i = 0; i < 3; i++) {
+    await tapAt(cdp, page, await at('#touch-decide'));
+    await page.waitForTimeout(250);
+  }
+  const run = await until(page, (s) => s.stageNo === 1 && s.loopMode === 1 &&
+    s.playState === 0 && s.player, 8000);
+  check(`${what}: a tap on the decide button starts a course`, run.stageNo === 1 &&
+    run.playState === 0 && run.player, JSON.stringify(run));
+  if (!run.player) return context.close();
+  // A tap on jump: the cat rises.
+  const ground = (await state(page)).player.y;
+  await tapAt(cdp, page, await at('#touch-up'), 50);
+  const jumped = await until(page, (s) => s.player && s.player.y < ground - 20, 1500);
+  check(`${what}: a tap on jump makes the cat jump`, jumped.player.y < ground - 20,
+    `y ${ground} -> ${jumped.player.y}`);
+  await page.waitForTimeout(1200);
+  // Two fingers: slide held, jump tapped and let go; the slide holds through. (A start lists
+  // the fingers on the screen, an end the one lifted.)
+  const slide = await at('#touch-down');
+  const jump = await at('#touch-up');
+  await touch(cdp, 'touchStart', [{ ...slide, id: 1 }]);
+  await page.waitForTimeout(100);
+  const sliding = await state(page);
+  await touch(cdp, 'touchStart', [{ ...slide, id: 1 }, { ...jump, id: 2 }]);
+  await page.waitForTimeout(100);
+  const both = await state(page);
+  await touch(cdp, 'touchEnd', [{ ...jump, id: 2 }]);
+  await page.waitForTimeout(100);
+  const still = await state(page);
+  await touch(cdp, 'touchEnd', []);
+  await page.waitForTimeout(100);
+  const released = await state(page);
+  check(`${what}: two fingers hold slide and tap jump, each let go on its own`,
+    sliding.slots[SLOT.down] > 0 && both.slots[SLOT.down] > sliding.slots[SLOT.down] &&
+    both.slots[SLOT.up] > 0 && still.slots[SLOT.up] === 0 &&
+    still.slots[SLOT.down] > both.slots[SLOT.down] && released.slots[SLOT.down] === 0,
+    [sliding, both, still, released].map((s) => `up ${s.slots[SLOT.up]} down ${s.slots[SLOT.down]}`).join(', '));
+  await shoot(page, `${name}-run`);
+  // A swipe up on the frame jumps too.
+  await page.waitForTimeout(800);
+  const before = (await state(page)).player.y;
+  const from = { x: frameBox.x + frameBox.width / 2, y: frameBox.y + frameBox.height * 0.7 };
+  await touch(cdp, 'touchStart', [{ ...from, id: 3 }]);
+  for (let dy = 10; dy <= 60; dy += 10) {
+    await touch(cdp, 'touchMove', [{ x: from.x, y: from.y - dy, id: 3 }]);
+    await page.waitForTimeout(16);
+  }
+  await touch(cdp, 'touchEnd', []);
+  const swiped = await until(page, (s) => s.player && s.player.y < before - 20, 1500);
+  check(`${what}: a swipe up on the frame jumps`, swiped.player.y < before - 20,
+    `y ${before} -> ${swiped.player.y}`);
+  // A key hides the controls, the next touch brings them back.
+  await page.keyboard.press('Shift');
+  const hidden = await page.locator('#controls').isHidden();
+  await tapAt(cdp, page, { x: 5, y: 5 });
+  check(`${what}: a key hides the controls and a touch shows them`,
+    hidden && await page.locator('#controls').isVisible());
+  await context.close();
+}
+
+async function desktop(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1920, height: 1080 },
+    serviceWorkers: 'block' });
+  const page = await open(context, `${origin}/`);
+  const frameBox = await box(page, '#canvas');
+  check('a 1920x1080 page shows the frame at 1440x1080, centred',
+    frameBox.width === 1440 && frameBox.height === 1080 && frameBox.x === 240,
+    JSON.stringify(frameBox));
+  check('no touch controls without a touch', await page.locator('#controls').isHidden());
+  await shoot(page, 'desktop-1920x1080-title');
+  await context.close();
+}
+
+// ---- the network: bytes, time to the first frame, offline ----
+
+async function slowNetworkThenOffline(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', SLOW_NETWORK);
+  const received = new Map();
+  cdp.on('Network.loadingFinished', (event) => received.set(event.requestId, event.encodedDataLength));
+  await page.goto(`${origin}/`, { timeout: 60000 });
+  await page.waitForTimeout(2500);
+  await shoot(page, 'loading-slow-network');
+  await page.waitForFunction(running, null, { timeout: 60000 });
+  const firstFrame = (await timings(page)).firstShownMs;
+  // The service worker keeps the files once the game runs.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(500);
+  const bytes = [...received.values()].reduce((a, b) => a + b, 0);
+  check(`the page comes in ${(bytes / 1e6).toFixed(2)} MB on the wire, under ${BUDGET_BYTES / 1e6} MB`,
+    bytes > 0 && bytes < BUDGET_BYTES);
+  check(`the first frame comes ${(firstFrame / 1000).toFixed(1)} s after the page was asked for, ` +
+    `on 1.6 Mbit/s with 150 ms (budget ${BUDGET_FIRST_FRAME_MS / 1000} s)`, firstFrame < BUDGET_FIRST_FRAME_MS);
+
+  // A record, then a reload with the network gone.
+  await page.evaluate(() => {
+    const record = new DataView(new ArrayBuffer(20));
+    [0, 599999, 83000, 599999, 0].forEach((v, i) => record.setInt32(4 * i, v, true));
+    FS.writeFile('/tmp/won.dat', new Uint8Array(record.buffer));
+    Module.ccall('pokotan_merge_records', null, ['string'], ['/tmp/won.dat']);
+  });
+  await page.waitForTimeout(1000);
+  await context.setOffline(true);
+  await page.reload({ timeout: 30000 });
+  let offline = null;
+  try {
+    await page.waitForFunction(running, null, { timeout: 30000 });
+    await page.keyboard.press('z');  // the title goes on to the menu
+    offline = await until(page, (s) => s.loopMode === 1 && s.bestTime[1] === 83000, 5000);
+  } catch (error) {
+    offline = { error: error.message };
+  }
+  await shoot(page, 'offline-reload');
+  check('offline, the page loads again and plays, with its record',
+    offline && offline.bestTime && offline.bestTime[1] === 83000, JSON.stringify(offline));
+  await context.close();
+}
+
+// ---- failures said in words ----
+
+async function problemSaid(browser, origin, what, setUp, expected) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  await setUp(context);
+  const page = await context.newPage();
+  await page.goto(what.url || `${origin}/`, { timeout: 60000 });
+  const shown = await page.waitForFunction(() => {
+    const problem = document.getElementById('problem');
+    return problem && !problem.hidden && document.getElementById('problem-text').textContent;
+  }, null, { timeout: 30000 }).then((h) => h.jsonValue(), () => '');
+  await shoot(page, `problem-${what.shot}`);
+  check(`${what.name} is said on the page`, expected.test(shown), shown || 'nothing said');
+  await context.close();
+}
+
+async function noticeSaid(browser, origin, what, setUp, expected) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  await setUp(context);
+  const page = await context.newPage();
+  const logged = [];
+  page.on('console', (message) => logged.push(message.text()));
+  await page.goto(`${origin}/`, { timeout: 60000 });
+  let playing = true;
+  await page.waitForFunction(running, null, { timeout: 60000 }).catch(() => { playing = false; });
+  await page.waitForTimeout(300);
+  const said = await page.locator('#notices').innerText().catch(() => '');
+  await shoot(page, `notice-${what.shot}`);
+  check(`${what.name}: the game plays and the page says so`, playing && expected.test(said),
+    said || 'nothing said');
+  return logged;
+}
+
+async function failures(browser, origin) {
+  for (const file of ['pokotan.js', 'pokotan.wasm', 'pokotan.data', 'page.js']) {
+    await problemSaid(browser, origin, { name: `${file} missing on the server`, shot: `404-${file}` },
+      (context) => context.route(`**/${file}`, (route) => route.fulfill({ status: 404, body: '' })),
+      new RegExp(`${file.replace('.', '\\.')}.*404|${file.replace('.', '\\.')} is missing`));
+  }
+  await problemSaid(browser, origin, { name: 'a page opened from a file', shot: 'file',
+    url: `file://${path.resolve(SITE)}/index.html` }, async () => {}, /web server/);
+  await problemSaid(browser, origin, { name: 'a connection that breaks', shot: 'network' },
+    (context) => context.route('**/pokotan.data', (route) => route.abort('connectionreset')),
+    /connection broke while loading pokotan\.data/);
+
+  await noticeSaid(browser, origin, { name: 'a browser without IndexedDB', shot: 'no-indexeddb' },
+    (context) => context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+    }), /records are not kept/);
+  const logged = await noticeSaid(browser, origin, { name: 'a storage that refuses', shot: 'storage-refused' },
+    (context) => context.addInitScript(() => {
+      indexedDB.open = () => { throw new DOMException('the storage is full', 'QuotaExceededError'); };
+    }), /records are not kept/);
+  check('a storage that refuses is said on the game\'s log too',
+    logged.some((text) => text.includes('is not kept in the browser\'s storage')));
+  await noticeSaid(browser, origin, { name: 'a sound that cannot start', shot: 'no-sound' },
+    (context) => context.addInitScript(() => {
+      window.AudioContext = function () { throw new Error('no audio device'); };
+    }), /plays silently/);
 }
 
 async function main() {
   const require = createRequire(path.join(path.resolve(NODE_MODULES), 'noop.js'));
   const { chromium } = require('playwright-core');
-  const server = await serve(SITE);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
-  const context = await browser.newContext({ viewport: { width: 1100, height: 860 } });
-  const outside = [];
-  await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url.startsWith(origin + '/')) return route.continue();
-    outside.push(url);
-    return route.abort();
-  });
+  fs.mkdirSync(OUT, { recursive: true });
+  const { server, origin } = await serve(SITE);
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS,
+    ignoreDefaultArgs: CHROMIUM_DEFAULTS_DROPPED });
   const problems = [];
   try {
-    // The first load: the pictures, the sound, the keys.
-    let page = await open(context, `${origin}/`, problems);
-    check('the page is the game\'s: title and icon',
-      (await page.title()) === 'ぽこたんらん！' &&
-      (await page.evaluate(() => document.querySelector('link[rel=icon]').href)).endsWith('/icon.png'));
-    let audioBefore = null;
-    for (const step of STEPS) {
-      const held = await holdAt(page, step.frame);
-      if (SHOWN.includes(step.frame)) {
-        const difference = comparePictures(held.pixels,
-          decodePng(fs.readFileSync(path.join(SHOTS, `${step.frame}.png`))));
-        check(`frame ${held.shown} is the simulator's picture of frame ${step.frame}`,
-          held.shown === step.frame && !difference, difference);
-      }
-      if (audioBefore === null) {
-        audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-          Module.SDL2.audioContext.state);
-        await page.keyboard.press('Shift');  // starts the page; the game does not see it
-        await page.waitForTimeout(300);
-        const audioAfter = await page.evaluate(() => Module.SDL2.audioContext.state);
-        check('the sound runs after the first key', audioAfter === 'running',
-          `before ${audioBefore}, after ${audioAfter}`);
-      }
-      for (const key of step.keys) await page.keyboard.press(key);
-    }
-    await page.evaluate(() => Module._pokotan_hold_at(0));
-    const countdown = await until(page, 'the countdown', (s) => s.stageNo === 1 && s.playState === 3, 5000);
-    check('keys reach the game: title, menu, course menu, a course\'s countdown',
-      countdown.stageNo === 1 && countdown.playState === 3 && countdown.gameMode === 0,
-      JSON.stringify(countdown));
-    check('arrow keys do not scroll the page',
-      (await page.evaluate(() => window.scrollY)) === 0);
+    await soundWaitsForAKey(browser, origin);
 
-    // The run pauses when the page loses the focus or its tab is hidden, and waits there. A
-    // headless browser has no other window to lose the focus to, so the page gets the events a
-    // browser sends then.
-    const losses = {
-      'the page losing the focus': () => window.dispatchEvent(new FocusEvent('blur')),
-      'the tab hidden': () => {
-        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      },
-    };
-    for (const [what, loss] of Object.entries(losses)) {
-      const running = await until(page, 'the run', (s) => s.playState === 0, 5000);
-      await page.evaluate(loss);
-      const paused = await until(page, 'the pause', (s) => s.playState === 1, 3000);
-      check(`${what} pauses the run`, running.playState === 0 && paused.playState === 1,
-        JSON.stringify(paused));
-      await page.evaluate(() => {
-        delete document.visibilityState;
-        delete document.hidden;
-        window.dispatchEvent(new FocusEvent('focus'));
-      });
-      await tap(page, 'z');  // resume
-    }
+    // Routed, so that no request may leave the page's folder (the service worker would take
+    // requests past the route, and is kept out here).
+    const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+      serviceWorkers: 'block' });
+    const outside = [];
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url.startsWith(origin + '/')) return route.continue();
+      outside.push(url);
+      return route.abort();
+    });
+    let page = await picturesKeysAndFocus(context, origin, problems);
+    await stepsFollowTheRefresh(page);
 
-    // An endless run to its end saves the distance; a reload reads it back from the storage.
+    // An endless run to its end saves the distance; the page opened again reads it back.
     await page.reload();
-    await page.waitForFunction(() => window.Module && Module.calledRun && Module._pokotan_frame,
-      null, { timeout: 60000 });
-    await page.waitForTimeout(500);
-    await tap(page, 'Shift');
-    await tap(page, 'z');
-    await tap(page, 'ArrowDown');
-    await tap(page, 'z');
-    const saved = await until(page, 'the saved distance', (s) => s.bestDistance > 0, 90000);
+    await page.waitForFunction(running, null, { timeout: 60000 });
+    const saved = await playEndlessToItsEnd(page);
     check('an endless run ends and saves its distance', saved.bestDistance > 0, JSON.stringify(saved));
-    const timings = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._pokotan_timings())));
     await page.waitForTimeout(1000);  // the storage's write is asynchronous
     await page.close();
     page = await open(context, `${origin}/`, problems);
-    const reloaded = await until(page, 'the records read back', (s) => s.bestDistance > 0, 5000);
+    const reloaded = await until(page, (s) => s.bestDistance > 0, 5000);
     check('the distance is read back after the page is opened again',
       reloaded.bestDistance === saved.bestDistance,
       `saved ${saved.bestDistance}, read back ${reloaded.bestDistance}`);
-
-    // A browser whose storage refuses: the game runs on and says so on its log.
-    const refusing = await browser.newContext();
-    await refusing.addInitScript(() => {
-      indexedDB.open = () => { throw new DOMException('the storage is full', 'QuotaExceededError'); };
-    });
-    const logged = [];
-    const broken = await refusing.newPage();
-    broken.on('console', (message) => logged.push(message.text()));
-    await broken.goto(`${origin}/`, { timeout: 60000 });
-    await broken.waitForFunction(() => window.Module && Module.calledRun && Module._pokotan_frame() > 30,
-      null, { timeout: 60000 });
-    check('a storage that refuses leaves the game running and is said on its log',
-      logged.some((text) => text.includes('is not kept in the browser\'s storage')),
-      logged.filter((text) => text.includes('storage')).join(' | ') || 'nothing said');
-    await refusing.close();
-
     check('no console error', problems.length === 0, problems.join(' | '));
     check('no request leaves the page\'s folder', outside.length === 0, outside.join(' '));
-    console.log(`timings: page load to first frame ${timings.firstShownMs.toFixed(0)} ms; ` +
-      `frame work mean ${timings.workMeanMs.toFixed(2)} ms, p99 ${timings.workP99Ms.toFixed(2)} ms; ` +
-      `interval between shown frames median ${timings.intervalMedianMs.toFixed(1)} ms, ` +
-      `p99 ${timings.intervalP99Ms.toFixed(1)} ms (${timings.steps} frames)`);
+    await context.close();
+
+    await twoTabs(browser, origin);
+    await phone(browser, origin, { width: 390, height: 844 }, 'phone-390x844');
+    await phone(browser, origin, { width: 844, height: 390 }, 'phone-844x390');
+    await desktop(browser, origin);
+    await slowNetworkThenOffline(browser, origin);
+    await failures(browser, origin);
   } finally {
     await browser.close();
-    server.close();
+    server.kill();
   }
   console.log(failed ? `web: ${failed} check(s) failed` : 'web: every check passed');
   process.exit(failed ? 1 : 0);

@@ -30,6 +30,10 @@ printf '61 tap Z\n91 tap Z\n121 tap Z\n' >"$shots/input.txt"
 (cd "$shots" && "$ROOT/build/pokotan-sim" --frames 150 --input input.txt --shot 60:60.png \
   --shot 150:150.png >/dev/null)
 
+# The data as the page packs it: web/slim_data.py's choices on a small folder of its own.
+python3 "$ROOT/tests/web/slim_data_test.py"
+
 start=$SECONDS
-node "$ROOT/tests/web/page_test.mjs" "$ROOT/build-web" "$TOOLS/node_modules" "$shots"
+node "$ROOT/tests/web/page_test.mjs" "$ROOT" "$ROOT/build-web" "$TOOLS/node_modules" "$shots" \
+  "$TOOLS/screenshots"
 echo "web: the browser checks took $((SECONDS - start)) s"
