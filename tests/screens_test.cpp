@@ -409,7 +409,7 @@ TEST_F(EffectTest, ClosingScreenCheersAndDecidesFromTheFirstFrame) {
 }
 
 TEST_F(EffectTest, FallingBodyLeavesBelowTheScreen) {
-    PushObject(std::make_unique<C_pdie>(100, 200));
+    PushObject(std::make_unique<C_pdie>(100, 200, 100, 200));
     C_obj* body = Find("pdie");
     int frames = 0;
     while (body->state == 1 && frames < 200) {
