@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -643,6 +644,64 @@ TEST_F(ThingsTest, TheLastHitFlashesWhereItStruckWhileTheBodyFlies) {
     }
     EXPECT_LT(body->x, p->x - 20);  // the body has flown on; the flash stayed where it struck
 }
+
+struct MotionCase {
+    const char* what;
+    int kind;
+    double lane;
+    std::set<std::string> cells;
+    bool bobs;
+};
+
+class MotionTest : public ThingsTest, public ::testing::WithParamInterface<MotionCase> {
+  protected:
+    struct Shown {
+        std::set<std::string> cells;
+        std::set<double> heights;
+    };
+    static Shown Show(C_mono* thing, int frames) {
+        Shown shown;
+        for (int i = 0; i < frames; ++i) {
+            const auto pictures = PicturesDrawnBy([thing] { thing->draw(); });
+            shown.cells.insert(pictures.at(0).cell);
+            shown.heights.insert(pictures.at(0).y);
+        }
+        return shown;
+    }
+};
+
+// Drawn only: the rules keep the thing's picture and place; the drawing moves it, except while
+// the run is paused, and after the goal too, where the rules hold it still.
+TEST_P(MotionTest, ThingsMoveOnTheScreenAndHoldStillWhilePaused) {
+    const MotionCase& c = GetParam();
+    PushObject(std::make_unique<C_mono>(c.kind, 300, c.lane));
+    auto* thing = FindAs<C_mono>("mono");
+    thing->update();
+    const int picture = thing->graph;
+    const Shown running = Show(thing, 64);
+    EXPECT_EQ(running.cells, c.cells) << c.what;
+    EXPECT_EQ(running.heights.size() > 1, c.bobs) << c.what;
+    playState = kPlayPaused;
+    const Shown paused = Show(thing, 30);
+    EXPECT_EQ(paused.cells.size(), 1u) << c.what;
+    EXPECT_EQ(paused.heights.size(), 1u) << c.what;
+    playState = kPlayGoal;
+    const double x = thing->x;
+    thing->update();
+    const Shown afterGoal = Show(thing, 64);
+    EXPECT_EQ(afterGoal.cells, c.cells) << c.what;
+    EXPECT_EQ(afterGoal.heights.size() > 1, c.bobs) << c.what;
+    EXPECT_EQ(thing->x, x);
+    EXPECT_EQ(thing->graph, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, MotionTest,
+    ::testing::Values(
+        MotionCase{"ghost", C_mono::kLaneChanger, 192, {"enemy:0", "enemy:20", "enemy:21"}, true},
+        MotionCase{"crow", C_mono::kFlyer, 212, {"enemy:1", "enemy:16", "enemy:17"}, false},
+        MotionCase{"hedgehog", C_mono::kObstacle, 293, {"enemy:2", "enemy:18", "enemy:19"}, false},
+        MotionCase{"fish", C_mono::kHealing, 160, {"small:12"}, true}));
 
 // On the run's layout each thing asks for one move: what the player does a few frames before
 // the thing would touch a player who just runs, and whether it is hit then.
