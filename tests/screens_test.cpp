@@ -12,6 +12,7 @@
 
 #include "actors/displays.h"
 #include "actors/effects.h"
+#include "common/handles.h"
 #include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
@@ -25,7 +26,9 @@
 #include "shell/frame_loop.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
+#include "support/drawn_pictures.h"
 #include "support/game_fixture.h"
+#include "world/camera.h"
 
 namespace fs = std::filesystem;
 
@@ -203,17 +206,55 @@ struct TimeCase {
 
 class TimeCellsTest : public ::testing::TestWithParam<TimeCase> {};
 
+// m:ss.mmm: the colon (cell 10) after the minutes, the decimal point (cell 14) before the
+// milliseconds.
 TEST_P(TimeCellsTest, ShowsMinutesSecondsAndMilliseconds) {
     EXPECT_EQ(TimeCells(GetParam().milliseconds), GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, TimeCellsTest,
-                         ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 10, 4, 3, 2}},
-                                           TimeCase{83456, {1, 10, 2, 3, 10, 4, 5, 6}},
-                                           TimeCase{599999, {9, 10, 5, 9, 10, 9, 9, 9}},
-                                           TimeCase{2000000000, {9, 10, 5, 9, 10, 9, 9, 9}},
-                                           TimeCase{0, {0, 10, 0, 0, 10, 0, 0, 0}},
-                                           TimeCase{-123, {0, 10, 0, 0, 10, 0, 0, 0}}));
+                         ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 14, 4, 3, 2}},
+                                           TimeCase{83456, {1, 10, 2, 3, 14, 4, 5, 6}},
+                                           TimeCase{599999, {9, 10, 5, 9, 14, 9, 9, 9}},
+                                           TimeCase{2000000000, {9, 10, 5, 9, 14, 9, 9, 9}},
+                                           TimeCase{0, {0, 10, 0, 0, 14, 0, 0, 0}},
+                                           TimeCase{-123, {0, 10, 0, 0, 14, 0, 0, 0}}));
+
+struct BestTimeCase {
+    const char* what;
+    int best;
+    std::vector<std::string> shown;
+};
+
+// The high-score screen shows a course's best time, or, for a course never cleared, that no
+// time is kept yet; the record itself is left as it is.
+TEST_F(GameTest, HighScoresShowNoTimeForACourseNeverCleared) {
+    const std::vector<std::string> none = {"small:16", "small:10", "small:16", "small:16",
+                                           "small:14", "small:16", "small:16", "small:16"};
+    const BestTimeCase cases[] = {
+        {"never cleared", kNoRecordTime, none},
+        {"cleared",
+         83456,
+         {"small:1", "small:10", "small:2", "small:3", "small:14", "small:4", "small:5",
+          "small:6"}},
+        {"cleared just in time",
+         kNoRecordTime - 1,
+         {"small:9", "small:10", "small:5", "small:9", "small:14", "small:9", "small:9",
+          "small:8"}},
+        {"from a damaged file, too long", 700000, none},
+        {"from a damaged file, negative", -5, none},
+    };
+    C_hiscore screen;
+    for (const BestTimeCase& c : cases) {
+        bestTime[1] = c.best;
+        std::vector<std::string> row;
+        for (const DrawnPicture& p : PicturesDrawnBy([&] { screen.draw(); })) {
+            if (p.y == 196 - camY) row.push_back(p.cell);  // the second course's row
+        }
+        EXPECT_EQ(row, c.shown) << c.what;
+        EXPECT_EQ(bestTime[1], c.best) << c.what;
+    }
+}
 
 TEST(DistanceCells, FiveDigitsWithLeadingZerosThenTheUnit) {
     EXPECT_EQ(DistanceCells(1), (std::array<int, 6>{0, 0, 0, 0, 1, 11}));
