@@ -16,6 +16,7 @@
 #include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
+#include "platform/draw_record.h"
 #include "screens/backgrounds.h"
 #include "screens/digits.h"
 #include "screens/fades.h"
@@ -501,6 +502,39 @@ TEST_F(GameTest, FadeInBrightensInFiftyOneUpdates) {
     EXPECT_EQ(fade->state, 1);
     fade->update();
     EXPECT_EQ(fade->state, 2);
+}
+
+// The darkness of the fade's box, if one is drawn over the whole screen in the calls.
+std::optional<int> FadeBox(const std::vector<DrawCall>& calls) {
+    for (const DrawCall& call : calls) {
+        if (call.kind == DrawCall::Kind::FilledBox && call.w >= 512 && call.color == 0)
+            return call.alpha;
+    }
+    return std::nullopt;
+}
+
+// A run's countdown shows its first number half a second into the fade-in that opens the stage:
+// by then the screen must be nearly light, so the number is not seen through the dark.
+TEST_F(GameTest, TheCountdownsFirstNumberMeetsANearlyLightScreen) {
+    objList.clear();
+    auto black = std::make_unique<C_feedout>(kStageMain);
+    black->alpha = 255;
+    PushObject(std::move(black));
+    bool wasBlack = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        std::vector<DrawCall> calls;
+        RecordDraws(&calls);
+        ASSERT_TRUE(StepFrame());
+        RecordDraws(nullptr);
+        const auto* countdown = FindAs<C_hefect>("hefect");
+        if (countdown && countdown->graph == enemyHandles[8]) {
+            EXPECT_TRUE(wasBlack);
+            EXPECT_LE(FadeBox(calls).value_or(0), 255 / 10) << "frame " << frame;
+            return;
+        }
+        wasBlack |= FadeBox(calls) == 255;
+    }
+    FAIL() << "the countdown showed no number";
 }
 
 TEST_F(GameTest, ScrollingPictureWrapsToExactly256) {
