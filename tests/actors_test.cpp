@@ -1,9 +1,12 @@
 // The player, the rival, the things and their spawner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,12 +14,15 @@
 #include "actors/enemy.h"
 #include "actors/you.h"
 #include "actors/zenta.h"
+#include "common/handles.h"
 #include "common/input.h"
 #include "common/run_state.h"
 #include "platform/system.h"
 #include "screens/records.h"
 #include "stage/map_loader.h"
+#include "support/drawn_pictures.h"
 #include "support/game_fixture.h"
+#include "world/camera.h"
 
 namespace {
 
@@ -286,6 +292,39 @@ TEST_F(PlayerTest, AfterTheGoalThePlayerRunsOffToTheRight) {
     EXPECT_EQ(p->y, kStandY);
 }
 
+// The pictures of one sheet that a piece of drawing put on the screen, in order.
+std::vector<DrawnPicture> PicturesOf(const std::string& sheet, const std::function<void()>& draw) {
+    std::vector<DrawnPicture> pictures = PicturesDrawnBy(draw);
+    std::erase_if(pictures,
+                  [&](const DrawnPicture& p) { return !p.cell.starts_with(sheet + ":"); });
+    return pictures;
+}
+
+std::optional<DrawnPicture> PictureOf(const std::vector<DrawnPicture>& pictures,
+                                      const std::string& cell) {
+    const auto found = std::find_if(pictures.begin(), pictures.end(),
+                                    [&](const DrawnPicture& p) { return p.cell == cell; });
+    return found == pictures.end() ? std::nullopt : std::optional(*found);
+}
+
+TEST_F(PlayerTest, AtTheCatchTheRivalHugsThePlayerInFrontOfIt) {
+    Spawn(0);
+    UpdatePass();
+    const auto running = PicturesOf("chara", DrawPass);
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[0].cell, "chara:16");  // chasing: behind the player
+    runDistance = 100;
+    rivalDistance = 69;  // caught in the next update
+    UpdatePass();
+    ASSERT_EQ(playState, kPlayOver);
+    const auto caught = PicturesOf("chara", DrawPass);
+    EXPECT_EQ(caught.size(), 2u);
+    EXPECT_EQ(caught[0].cell, "chara:7");   // the player, caught
+    EXPECT_EQ(caught[1].cell, "chara:18");  // the rival's hug, in front
+    EXPECT_EQ(Names(), (std::vector<std::string>{"you", "zenta", "hefect", "score"}));
+    EXPECT_EQ(FindAs<C_you>("you")->graph, charaHandles[16]);  // the rules' picture is kept
+}
+
 class RivalTest : public GameTest {
   protected:
     C_you* Spawn(int mode) {
@@ -523,6 +562,146 @@ TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
     EXPECT_EQ(lifeCount, 2);
     EXPECT_EQ(p->damageTimer, 100);
 }
+
+// Where the impact shows after a hit, from the player's centre (down is positive): the thing and
+// whether the player is sliding when it comes.
+struct FlashCase {
+    const char* what;
+    int kind;
+    double lane;
+    bool sliding;
+    double highest, lowest;
+};
+
+class HitFlashTest : public ThingsTest, public ::testing::WithParamInterface<FlashCase> {};
+
+TEST_P(HitFlashTest, TheImpactShowsWhereTheThingMetThePlayer) {
+    const FlashCase& c = GetParam();
+    C_zenta* p = Spawn(kModeEndless);
+    if (c.sliding) Step(p, 1, BUTTON_DOWN);
+    PushObjectBack(std::make_unique<C_mono>(c.kind, p->x + 40, c.lane));
+    FindAs<C_mono>("mono")->laneDone = 1;  // a lane-changer keeps to its lane here
+    for (int frame = 0; frame < 30 && p->damageTimer == 0; ++frame) Passes();
+    ASSERT_GT(p->damageTimer, 0) << c.what;
+    const auto flash = PictureOf(PicturesOf("chara", [p] { p->draw(); }), "chara:14");
+    ASSERT_TRUE(flash) << c.what;
+    EXPECT_GE(flash->y - (p->y - camY), c.highest) << c.what;
+    EXPECT_LE(flash->y - (p->y - camY), c.lowest) << c.what;
+    EXPECT_GT(flash->x - (p->x - camX), 0) << c.what << ": on the side the thing came from";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunLayout, HitFlashTest,
+    ::testing::Values(FlashCase{"crow, at the head", C_mono::kFlyer, 212, false, -30, -10},
+                      FlashCase{"hedgehog, low", C_mono::kObstacle, 293, false, 0, 15},
+                      FlashCase{"hedgehog in a slide, lower", C_mono::kObstacle, 293, true, 16, 32},
+                      FlashCase{"lane-changer in a slide", C_mono::kLaneChanger, 288, true, 16,
+                                32}));
+
+TEST_F(ThingsTest, ThePlayerShowsWholeUnderTheImpactThenBlinks) {
+    C_zenta* p = Spawn(kModeEndless);
+    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    FindAs<C_mono>("mono")->update();
+    bool hiddenUnderTheImpact = false;
+    int lastFlash = 256;
+    for (int frame = 0; frame < 40; ++frame) {
+        const auto pictures = PicturesOf("chara", [p] { p->draw(); });
+        ASSERT_FALSE(pictures.empty());
+        const auto flash = PictureOf(pictures, "chara:14");
+        if (frame < 12) {
+            ASSERT_TRUE(flash) << "frame " << frame;
+            EXPECT_LT(flash->alpha, lastFlash) << "frame " << frame << ": fading";
+            lastFlash = flash->alpha;
+            EXPECT_EQ(pictures[0].alpha, 255) << "frame " << frame << ": whole under the impact";
+            hiddenUnderTheImpact |= p->alpha == 0;
+        } else {
+            EXPECT_FALSE(flash) << "frame " << frame;
+            EXPECT_EQ(pictures[0].alpha, p->alpha) << "frame " << frame << ": blinking";
+        }
+        Step(p);
+    }
+    EXPECT_TRUE(hiddenUnderTheImpact);  // the blink had begun; the drawing waited for the impact
+}
+
+TEST_F(ThingsTest, TheLastHitFlashesWhereItStruckWhileTheBodyFlies) {
+    C_zenta* p = Spawn(kModeEndless);
+    lifeCount = 1;
+    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    FindAs<C_mono>("mono")->update();
+    ASSERT_EQ(p->state, kStateRemovalRequested);
+    auto* body = FindAs<C_pdie>("pdie");
+    ASSERT_NE(body, nullptr);
+    const double hitX = p->x + p->touchX - camX;
+    const double hitY = p->y + p->touchY - camY;
+    for (int frame = 0; frame < 15; ++frame) {
+        const auto flash = PictureOf(PicturesOf("chara", [body] { body->draw(); }), "chara:14");
+        EXPECT_EQ(flash.has_value(), frame < 12) << "frame " << frame;
+        if (flash) {
+            EXPECT_NEAR(flash->x, hitX, 0.5) << "frame " << frame;
+            EXPECT_NEAR(flash->y, hitY, 0.5) << "frame " << frame;
+        }
+        body->update();
+    }
+    EXPECT_LT(body->x, p->x - 20);  // the body has flown on; the flash stayed where it struck
+}
+
+struct MotionCase {
+    const char* what;
+    int kind;
+    double lane;
+    std::set<std::string> cells;
+    bool bobs;
+};
+
+class MotionTest : public ThingsTest, public ::testing::WithParamInterface<MotionCase> {
+  protected:
+    struct Shown {
+        std::set<std::string> cells;
+        std::set<double> heights;
+    };
+    static Shown Show(C_mono* thing, int frames) {
+        Shown shown;
+        for (int i = 0; i < frames; ++i) {
+            const auto pictures = PicturesDrawnBy([thing] { thing->draw(); });
+            shown.cells.insert(pictures.at(0).cell);
+            shown.heights.insert(pictures.at(0).y);
+        }
+        return shown;
+    }
+};
+
+// Drawn only: the rules keep the thing's picture and place; the drawing moves it, except while
+// the run is paused, and after the goal too, where the rules hold it still.
+TEST_P(MotionTest, ThingsMoveOnTheScreenAndHoldStillWhilePaused) {
+    const MotionCase& c = GetParam();
+    PushObject(std::make_unique<C_mono>(c.kind, 300, c.lane));
+    auto* thing = FindAs<C_mono>("mono");
+    thing->update();
+    const int picture = thing->graph;
+    const Shown running = Show(thing, 64);
+    EXPECT_EQ(running.cells, c.cells) << c.what;
+    EXPECT_EQ(running.heights.size() > 1, c.bobs) << c.what;
+    playState = kPlayPaused;
+    const Shown paused = Show(thing, 30);
+    EXPECT_EQ(paused.cells.size(), 1u) << c.what;
+    EXPECT_EQ(paused.heights.size(), 1u) << c.what;
+    playState = kPlayGoal;
+    const double x = thing->x;
+    thing->update();
+    const Shown afterGoal = Show(thing, 64);
+    EXPECT_EQ(afterGoal.cells, c.cells) << c.what;
+    EXPECT_EQ(afterGoal.heights.size() > 1, c.bobs) << c.what;
+    EXPECT_EQ(thing->x, x);
+    EXPECT_EQ(thing->graph, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, MotionTest,
+    ::testing::Values(
+        MotionCase{"ghost", C_mono::kLaneChanger, 192, {"enemy:0", "enemy:20", "enemy:21"}, true},
+        MotionCase{"crow", C_mono::kFlyer, 212, {"enemy:1", "enemy:16", "enemy:17"}, false},
+        MotionCase{"hedgehog", C_mono::kObstacle, 293, {"enemy:2", "enemy:18", "enemy:19"}, false},
+        MotionCase{"fish", C_mono::kHealing, 160, {"small:12"}, true}));
 
 // On the run's layout each thing asks for one move: what the player does a few frames before
 // the thing would touch a player who just runs, and whether it is hit then.

@@ -12,9 +12,11 @@
 
 #include "actors/displays.h"
 #include "actors/effects.h"
+#include "common/handles.h"
 #include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
+#include "platform/draw_record.h"
 #include "screens/backgrounds.h"
 #include "screens/digits.h"
 #include "screens/fades.h"
@@ -25,7 +27,9 @@
 #include "shell/frame_loop.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
+#include "support/drawn_pictures.h"
 #include "support/game_fixture.h"
+#include "world/camera.h"
 
 namespace fs = std::filesystem;
 
@@ -235,17 +239,55 @@ struct TimeCase {
 
 class TimeCellsTest : public ::testing::TestWithParam<TimeCase> {};
 
+// m:ss.mmm: the colon (cell 10) after the minutes, the decimal point (cell 14) before the
+// milliseconds.
 TEST_P(TimeCellsTest, ShowsMinutesSecondsAndMilliseconds) {
     EXPECT_EQ(TimeCells(GetParam().milliseconds), GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, TimeCellsTest,
-                         ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 10, 4, 3, 2}},
-                                           TimeCase{83456, {1, 10, 2, 3, 10, 4, 5, 6}},
-                                           TimeCase{599999, {9, 10, 5, 9, 10, 9, 9, 9}},
-                                           TimeCase{2000000000, {9, 10, 5, 9, 10, 9, 9, 9}},
-                                           TimeCase{0, {0, 10, 0, 0, 10, 0, 0, 0}},
-                                           TimeCase{-123, {0, 10, 0, 0, 10, 0, 0, 0}}));
+                         ::testing::Values(TimeCase{75432, {1, 10, 1, 5, 14, 4, 3, 2}},
+                                           TimeCase{83456, {1, 10, 2, 3, 14, 4, 5, 6}},
+                                           TimeCase{599999, {9, 10, 5, 9, 14, 9, 9, 9}},
+                                           TimeCase{2000000000, {9, 10, 5, 9, 14, 9, 9, 9}},
+                                           TimeCase{0, {0, 10, 0, 0, 14, 0, 0, 0}},
+                                           TimeCase{-123, {0, 10, 0, 0, 14, 0, 0, 0}}));
+
+struct BestTimeCase {
+    const char* what;
+    int best;
+    std::vector<std::string> shown;
+};
+
+// The high-score screen shows a course's best time, or, for a course never cleared, that no
+// time is kept yet; the record itself is left as it is.
+TEST_F(GameTest, HighScoresShowNoTimeForACourseNeverCleared) {
+    const std::vector<std::string> none = {"small:16", "small:10", "small:16", "small:16",
+                                           "small:14", "small:16", "small:16", "small:16"};
+    const BestTimeCase cases[] = {
+        {"never cleared", kNoRecordTime, none},
+        {"cleared",
+         83456,
+         {"small:1", "small:10", "small:2", "small:3", "small:14", "small:4", "small:5",
+          "small:6"}},
+        {"cleared just in time",
+         kNoRecordTime - 1,
+         {"small:9", "small:10", "small:5", "small:9", "small:14", "small:9", "small:9",
+          "small:8"}},
+        {"from a damaged file, too long", 700000, none},
+        {"from a damaged file, negative", -5, none},
+    };
+    C_hiscore screen;
+    for (const BestTimeCase& c : cases) {
+        bestTime[1] = c.best;
+        std::vector<std::string> row;
+        for (const DrawnPicture& p : PicturesDrawnBy([&] { screen.draw(); })) {
+            if (p.y == 196 - camY) row.push_back(p.cell);  // the second course's row
+        }
+        EXPECT_EQ(row, c.shown) << c.what;
+        EXPECT_EQ(bestTime[1], c.best) << c.what;
+    }
+}
 
 TEST(DistanceCells, FiveDigitsWithLeadingZerosThenTheUnit) {
     EXPECT_EQ(DistanceCells(1), (std::array<int, 6>{0, 0, 0, 0, 1, 11}));
@@ -441,7 +483,7 @@ TEST_F(EffectTest, ClosingScreenCheersAndDecidesFromTheFirstFrame) {
 }
 
 TEST_F(EffectTest, FallingBodyLeavesBelowTheScreen) {
-    PushObject(std::make_unique<C_pdie>(100, 200));
+    PushObject(std::make_unique<C_pdie>(100, 200, 100, 200));
     C_obj* body = Find("pdie");
     int frames = 0;
     while (body->state == 1 && frames < 200) {
@@ -492,6 +534,39 @@ TEST_F(GameTest, FadeInBrightensInFiftyOneUpdates) {
     EXPECT_EQ(fade->state, 1);
     fade->update();
     EXPECT_EQ(fade->state, 2);
+}
+
+// The darkness of the fade's box, if one is drawn over the whole screen in the calls.
+std::optional<int> FadeBox(const std::vector<DrawCall>& calls) {
+    for (const DrawCall& call : calls) {
+        if (call.kind == DrawCall::Kind::FilledBox && call.w >= 512 && call.color == 0)
+            return call.alpha;
+    }
+    return std::nullopt;
+}
+
+// A run's countdown shows its first number half a second into the fade-in that opens the stage:
+// by then the screen must be nearly light, so the number is not seen through the dark.
+TEST_F(GameTest, TheCountdownsFirstNumberMeetsANearlyLightScreen) {
+    objList.clear();
+    auto black = std::make_unique<C_feedout>(kStageMain);
+    black->alpha = 255;
+    PushObject(std::move(black));
+    bool wasBlack = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        std::vector<DrawCall> calls;
+        RecordDraws(&calls);
+        ASSERT_TRUE(StepFrame());
+        RecordDraws(nullptr);
+        const auto* countdown = FindAs<C_hefect>("hefect");
+        if (countdown && countdown->graph == enemyHandles[8]) {
+            EXPECT_TRUE(wasBlack);
+            EXPECT_LE(FadeBox(calls).value_or(0), 255 / 10) << "frame " << frame;
+            return;
+        }
+        wasBlack |= FadeBox(calls) == 255;
+    }
+    FAIL() << "the countdown showed no number";
 }
 
 TEST_F(GameTest, ScrollingPictureWrapsToExactly256) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,35 @@ TEST(HitTest, AnyPairOfBoxesCounts) {
     EXPECT_TRUE(HitTest(a, b));
 }
 
+struct PlaceCase {
+    const char* what;
+    C_obj thing;
+    std::optional<ContactPoint> place;  // from the centre of the player-sized box at the origin
+};
+
+// The middle of the overlap of the first pair of boxes that meet, from a's centre.
+TEST(ContactPlace, IsTheMiddleOfWhereTheBoxesOverlap) {
+    const C_obj a = Boxed(0, 0, -10, -26, 10, 34);      // x -10..10, y -26..34
+    C_obj twoBoxes = Boxed(30, -60, -25, 40, -15, 80);  // x 5..15, y -20..20
+    twoBoxes.addHitBox(-25, 80, -15, 90);               // y 20..30: meets a as well
+    const PlaceCase cases[] = {
+        {"coming in from the right, low", Boxed(24, 20, -20, -10, 20, 10), ContactPoint{7, 20}},
+        {"high, facing left mirrors its box", Boxed(14, -30, -2, -6, 12, 6, -1),
+         ContactPoint{6, -25}},
+        {"the first pair that meets", twoBoxes, ContactPoint{7.5, 0}},
+        {"edges that only touch meet on the edge", Boxed(20, 0, -10, -5, 10, 5),
+         ContactPoint{10, 0}},
+        {"apart", Boxed(40, 0, -10, -5, 10, 5), std::nullopt},
+    };
+    for (const PlaceCase& c : cases) {
+        const auto place = ContactPlace(a, c.thing);
+        ASSERT_EQ(place.has_value(), c.place.has_value()) << c.what;
+        if (!place) continue;
+        EXPECT_DOUBLE_EQ(place->x, c.place->x) << c.what;
+        EXPECT_DOUBLE_EQ(place->y, c.place->y) << c.what;
+    }
+}
+
 class ContactTest : public GameTest {
   protected:
     C_zenta* player() {
@@ -454,6 +484,16 @@ class ContactTest : public GameTest {
     }
     static C_obj Thing(double x, double y) { return Boxed(x, y, -16, -16, 16, 16); }
 };
+
+TEST_F(ContactTest, TheHurtPlayerKeepsWhereItWasTouched) {
+    C_zenta* p = player();
+    ContactPlayer(Boxed(p->x + 20, p->y + 30, -16, -4, 16, 4));  // at its feet, from the right
+    EXPECT_EQ(p->touchX, 7);                                     // x 4..10 of its box -10..10
+    EXPECT_EQ(p->touchY, 30);
+    ContactPlayer(Boxed(p->x - 20, p->y - 20, -16, -4, 16, 4));  // protected: not hurt, not kept
+    EXPECT_EQ(p->touchX, 7);
+    EXPECT_EQ(p->touchY, 30);
+}
 
 TEST_F(ContactTest, TouchedPlayerIsHurtOncePerProtection) {
     C_zenta* p = player();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,10 @@ struct Probe : C_chara {
         if (onUpdate) onUpdate(*this);
     }
     void draw() override { journal.push_back("d:" + name); }
+    int drawDepth() const override { return depth.value_or(drawOrder); }
     std::vector<std::string>& journal;
     std::function<void(Probe&)> onUpdate;
+    std::optional<int> depth;  // drawn at another depth than its drawOrder
 };
 
 class ObjListTest : public GameTest {
@@ -186,6 +189,19 @@ TEST_F(ObjListTest, UpdateTiesFollowThePreviousDrawOrder) {
     add("new", 0, 5);
     EXPECT_EQ(frame(),
               (std::vector<std::string>{"u:new", "u:high", "u:low", "d:high", "d:new", "d:low"}));
+}
+
+TEST_F(ObjListTest, AnObjectDrawnAtAnotherDepthKeepsItsPlaceInTheList) {
+    add("back", 0, 9);
+    Probe* stepper = add("stepper", 0, 5);
+    add("front", 0, 1);
+    stepper->depth = 0;  // in front of "front" for the moment
+    EXPECT_EQ(frame(), (std::vector<std::string>{"u:front", "u:stepper", "u:back", "d:back",
+                                                 "d:front", "d:stepper"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"back", "stepper", "front"}));
+    stepper->depth.reset();
+    EXPECT_EQ(frame(), (std::vector<std::string>{"u:back", "u:stepper", "u:front", "d:back",
+                                                 "d:stepper", "d:front"}));
 }
 
 TEST_F(ObjListTest, FrontInsertDuringUpdateIsDrawnButNotUpdated) {

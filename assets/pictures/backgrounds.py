@@ -339,11 +339,11 @@ def cong_background():
 
 # The closing screen waits for Z to go back to the title: a little wooden sign says so, standing
 # on the grass at the bottom middle (the map keeps its flowers and bushes clear of it).
-PROMPT_SIGN = (196, 266, 316, 302)   # the board: screen x0, y0, x1, y1
+PROMPT_SIGN = (194, 262, 318, 304)   # the board: screen x0, y0, x1, y1
 
 
 def back_sign(c):
-    """[Z] タイトルへ on a wooden board with two legs on the grass line."""
+    """[Z] タイトルへ / BACK TO TITLE on a wooden board with two legs on the grass line."""
     x0, y0, x1, y1 = PROMPT_SIGN
     for px in (x0 + 18, x1 - 18):
         c.rect(px - 3, sy(y1) - 2, px + 3, GROUND + 3, fill=T.WOOD_DARK, width=1.6, radius=1.5)
@@ -351,13 +351,15 @@ def back_sign(c):
                 outline=None, radius=8)
     c.rect(x0, sy(y0), x1, sy(y1), fill=T.WOOD, width=2.0, radius=8)
     c.rect(x0 + 4, sy(y0) + 4, x1 - 4, sy(y1) - 4, fill=PALETTE["cream"], outline=None, radius=5)
-    jp = font(FONT_ROUND, 16)
-    cap = 24
-    words = jp.getlength("タイトルへ") / SUPER
+    jp, en = font(FONT_ROUND, 16), font(FONT_BOLD, 9)
+    cap = 26
+    words = max(jp.getlength("タイトルへ"), en.getlength("BACK TO TITLE")) / SUPER
     left = (x0 + x1) / 2 - (cap + 7 + words) / 2
     mid = sy((y0 + y1) / 2)
     key_cap(c, left, mid - cap / 2, cap)
-    c.text(left + cap + 7, mid + 0.5, "タイトルへ", jp, PALETTE["brown"], outline=None, anchor="lm")
+    c.text(left + cap + 7, mid - 5, "タイトルへ", jp, PALETTE["brown"], outline=None, anchor="lm")
+    c.text(left + cap + 8, mid + 10, "BACK TO TITLE", en, PALETTE["orange"], outline=None,
+           anchor="lm")
 
 
 def build():

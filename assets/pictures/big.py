@@ -4,7 +4,8 @@
    (x + 512, 193), sliding left over the tile map and under the characters, so its left and
    right edges must join and it shows one row lower than its own rows (screen y = row + 1).
    It carries everything that shows the running: grass tufts and flowers on the ground line
-   (screen y 320), the grass's wavy underside, stones in the soil and a stretch of fence.
+   (screen y 320), the grass's wavy underside, stones in the soil, a stretch of fence, and a
+   way-marker driven into the path's near edge, below the line.
 1: the game-over picture over the frozen run: a dark ribbon with the lettering in the band
    between the run's time (digits at y 16..48, drawn over this picture) and the retry menu.
    The game draws this picture over the retry menu (x 128..384, y 128..256), so that part is
@@ -93,9 +94,12 @@ def fence(w, x0, x1):
 
 
 def marker_post(w, x):
-    """A little white way-marker with a red band."""
-    w.rect(x - 4, GROUND - 22, x + 4, GROUND + 2, fill=PALETTE["white"], width=1.5, radius=3)
-    w.rect(x - 3.2, GROUND - 17, x + 3.2, GROUND - 12, fill=PALETTE["red"], outline=None)
+    """A little white way-marker with a red band, driven into the near edge of the path: its top
+    stays below the grass line, in front of the lane the runners and the things use, so it never
+    reads as something in the way."""
+    top = BAND - 6
+    w.rect(x - 3.5, top, x + 3.5, top + 20, fill=PALETTE["white"], width=1.5, radius=3)
+    w.rect(x - 2.7, top + 4, x + 2.7, top + 8, fill=PALETTE["red"], outline=None)
 
 
 def scrolling_ground():

@@ -5,7 +5,9 @@ The player stands with its feet on row 84 of its cell and fills the standing hit
 x 38..58, y 22..82; while sliding it lies along x 24..72, y 64..80. The rival stands on
 row 88 of its cell (the game draws it 4 pixels higher on the screen than the player, so both
 stand on the grass line at screen y 320).
-Cel 14 is the bump: a flash the game lays over the player for a moment after a thing hits it.
+Cel 14 is the bump: a flash the game lays over the player for a moment after a thing hits it,
+centred on the place of the hit. Cel 7, caught, is also the falling body of a lost last life;
+cel 18 is the rival's catch, drawn in front of the player.
 """
 import math
 import os
@@ -143,14 +145,13 @@ def draw_face(fig, hx, hy, tilt, face, mouth):
     elif face == "happy":   # ^ ^
         for (x, y) in (far_eye, near_eye):
             fig.stroke([(x - 1.8, y + 0.8), (x, y - 1.3), (x + 1.8, y + 0.8)], 1.1, smooth=True)
-    elif face == "dizzy":   # spirals
-        for (x, y) in (far_eye, near_eye):
-            pts = []
-            for i in range(34):
-                t = i / 33 * 4.4 * math.pi
-                r = 0.3 + 2.6 * i / 33
-                pts.append((x + r * math.cos(t), y + r * math.sin(t)))
-            fig.stroke(pts, 0.85)
+    elif face == "shock":   # wide white eyes, pupils shrunk and glancing back over the shoulder
+        for (x, y), rx in ((far_eye, 2.5), (near_eye, 2.8)):
+            fig.part([ellipse_points(x, y - 0.5, rx, 3.4)], (255, 255, 255, 255), width=1.0,
+                     shading=None)
+            fig.blob([ellipse_points(x - rx * 0.4, y - 0.3, 1.1, 1.4)], OUT)
+        for (x, y) in (far_eye, near_eye):   # brows shot up
+            fig.stroke([(x - 2.2, y - 6.2), (x + 1.8, y - 7.0)], 0.9)
     elif face == "squint":  # > <  (strain of the slide)
         for (x, y), s in ((far_eye, 1), (near_eye, -1)):
             fig.stroke([(x - 1.6 * s, y - 1.7), (x + 1.4 * s, y), (x - 1.6 * s, y + 1.7)], 1.0)
@@ -186,7 +187,7 @@ def draw_cat(fig, pose):
     shoulder = at((bx, by), 2.0, -7.5, bt)
     for fx in pose.get("behind", []):
         fx(fig)
-    draw_tail(fig, pose["tail"])
+    draw_tail(fig, pose["tail"], pose.get("tail_radii", (3.0, 2.8, 2.5, 2.3, 2.1)))
     fa, fl = pose["far_arm"], pose["far_leg"]
     draw_arm(fig, at((bx, by), 0.5, -7.5, bt), fa[0], fa[1], FUR_FAR, far=True)
     draw_leg(fig, at((bx, by), -2.0, 8.5, bt), fl[0], fl[1], fl[2], FUR_FAR, far=True)
@@ -224,13 +225,13 @@ def dust(puffs):
     return fx
 
 
-def dizzy_stars(centre, radius, phase):
+def exclamation(x, y, turn):
+    """A red "!" flung up beside the head: caught by surprise."""
     def fx(fig):
-        cx, cy = centre
-        for i in range(3):
-            t = phase + i * 2 * math.pi / 3
-            x, y = cx + radius * math.cos(t), cy + radius * 0.35 * math.sin(t)
-            fig.part([star_points(x, y, 3.4, 1.5)], PALETTE["yellow"], width=1.0, shading=None)
+        bar = [at((x, y), px, py, turn) for px, py in ((-2.4, -9.5), (2.4, -9.5), (1.2, 2.5), (-1.2, 2.5))]
+        dot = at((x, y), 0.0, 6.4, turn)
+        fig.part([smooth_points(bar, steps=3), ellipse_points(dot[0], dot[1], 2.0, 2.0)], PALETTE["red"],
+                 width=1.3, shading=None)
     return fx
 
 
@@ -300,12 +301,15 @@ AIR = [
          tail=[(41, 63), (33, 66), (27, 63), (25, 57), (22, 54)]),
 ]
 
+# Caught: stopped dead, upright and leaning back in fright, paws flung up, tail bristling
+# straight up, eyes wide and glancing back at the rival who has hold of it from behind.
 CAUGHT = dict(
-    body=(47.0, 60.0, -9), head=(46.5, 35.5, -10), face="dizzy", mouth="wavy",
-    far_leg=((41.5, 75.0), (36.5, 81.0), -10), near_leg=((55.0, 74.5), (60.0, 80.2), 8),
-    far_arm=((40.0, 48.5), (36.5, 43.0)), near_arm=((57.0, 52.0), (61.5, 55.5)),
-    tail=[(41.5, 68), (35, 72), (28, 74), (23, 71), (21, 67)],
-    front=[dizzy_stars((45.0, 15.5), 12.5, 0.9)])
+    body=(48.5, 58.0, -7), head=(49.5, 32.5, -7), face="shock", mouth="open",
+    far_leg=((44.0, 73.5), (41.0, 81.0), 0), near_leg=((54.5, 73.5), (56.5, 81.0), 0),
+    far_arm=((40.5, 45.5), (35.5, 39.0)), near_arm=((61.5, 47.0), (68.5, 41.5)),
+    tail=[(41.5, 64), (36, 58), (33.5, 50), (33.5, 42), (31.5, 36)],
+    tail_radii=(3.0, 3.3, 3.6, 3.6, 3.2),
+    front=[exclamation(73.0, 17.0, 16)])
 
 
 def fast(pose, lean, reach, lines):
@@ -348,20 +352,33 @@ def draw_scarf_ends(fig, phase):
         fig.part([tube], SCARF, patches=[(stripes, SCARF_STRIPE)], width=1.3)
 
 
-def draw_tanuki(fig, phase):
+# The rival's poses: the two strides of its run, and the catch: it has pounced on the player from
+# behind and hugs it round the waist, both arms reaching forward, beaming. The game draws the
+# catch in front of the player, whose middle is 15 pixels to the right, so the paws meet there.
+RIVAL_STRIDES = (
+    dict(tail=[(40, 43), (33, 42), (28, 38), (26, 33)], scarf=0,
+         legs=(((41.5, 50.5), (39.0, 53.5)), ((51.0, 51.0), (53.5, 54.0))),
+         arms=(((52.0, 37.5), (55.5, 36.5)), ((43.5, 39.5), (41.0, 41.5))), face="run"),
+    dict(tail=[(40, 43), (33, 44), (27, 41), (24, 37)], scarf=1,
+         legs=(((50.0, 51.0), (53.0, 54.0)), ((43.0, 51.0), (39.5, 53.0))),
+         arms=(((42.0, 38.5), (39.5, 40.5)), ((51.5, 38.5), (55.0, 37.0))), face="run"),
+)
+RIVAL_CATCH = dict(
+    tail=[(40, 43), (34, 39), (31, 32), (32, 26)], scarf=1,
+    legs=(((40.5, 50.5), (36.5, 53.5)), ((51.5, 50.5), (55.0, 54.0))),
+    arms=(((54.5, 35.0), (61.5, 35.5)), ((56.0, 38.5), (63.5, 38.0))), face="grin")
+
+
+def draw_tanuki(fig, pose):
     # striped bushy tail behind
-    tail = [(40, 43), (33, 42), (28, 38), (26, 33)] if phase == 0 else [(40, 43), (33, 44), (27, 41), (24, 37)]
+    tail = pose["tail"]
     tail_shape = tube_points(tail, [3.4, 4.4, 4.4, 3.6])
     rings = [ellipse_points(tail[i][0], tail[i][1], 1.4, 5.5, -40 + 15 * i) for i in (1, 3)]
     fig.part([tail_shape], TANUKI, patches=[(rings, TANUKI_DARK)])
-    draw_scarf_ends(fig, phase)
+    draw_scarf_ends(fig, pose["scarf"])
     # legs: short, dark like a real tanuki's
-    if phase == 0:
-        far_leg, near_leg = ((41.5, 50.5), (39.0, 53.5)), ((51.0, 51.0), (53.5, 54.0))
-        far_arm, near_arm = ((52.0, 37.5), (55.5, 36.5)), ((43.5, 39.5), (41.0, 41.5))
-    else:
-        far_leg, near_leg = ((50.0, 51.0), (53.0, 54.0)), ((43.0, 51.0), (39.5, 53.0))
-        far_arm, near_arm = ((42.0, 38.5), (39.5, 40.5)), ((51.5, 38.5), (55.0, 37.0))
+    far_leg, near_leg = pose["legs"]
+    far_arm, near_arm = pose["arms"]
     hip_far, hip_near = (44.5, 46.5), (47.5, 47.0)
     for hip, (knee, foot) in ((hip_far, far_leg),):
         fig.part(limb_shapes([hip, knee, foot], [2.9, 2.5, 2.3])
@@ -401,13 +418,22 @@ def draw_tanuki(fig, phase):
                           (hx - 3.5, hy - 14.0)])
     fig.part([leaf], LEAF, width=1.1, shading=None)
     fig.stroke([(hx - 1.0, hy - 9.5), (hx - 0.5, hy - 15.0)], 0.5, darker(LEAF, 0.5))
-    # eyes: bright and mischievous
-    for ex, rx in ((hx - 1.0, 1.5), (hx + 6.6, 1.7)):
-        fig.blob([ellipse_points(ex, hy + 0.8, rx + 0.9, 2.9)], (255, 255, 255, 255))
-        fig.blob([ellipse_points(ex + 0.5, hy + 1.0, rx, 2.2)], OUT)
-        fig.blob([ellipse_points(ex + 1.0, hy + 0.0, 0.6, 0.7)], (255, 255, 255, 255))
-    fig.blob([ellipse_points(hx + 6.5, hy + 4.4, 1.6, 1.1)], OUT)  # nose
-    fig.stroke([(hx + 3.2, hy + 6.6), (hx + 5.2, hy + 7.6), (hx + 7.6, hy + 6.4)], 0.7, smooth=True)
+    if pose["face"] == "grin":   # eyes squeezed shut with glee, mouth wide open: got you!
+        for ex in (hx - 0.6, hx + 7.0):   # pale arcs, to show on the dark mask
+            fig.stroke([(ex - 2.0, hy + 1.8), (ex, hy - 0.6), (ex + 2.0, hy + 1.8)], 1.2,
+                       TANUKI_CREAM, smooth=True)
+        mouth = smooth_points([(hx + 2.6, hy + 6.0), (hx + 8.6, hy + 5.6), (hx + 7.4, hy + 9.2),
+                               (hx + 4.6, hy + 9.6)], steps=5)
+        fig.part([mouth], (226, 84, 104, 255), width=0.7, shading=None)
+        fig.blob([ellipse_points(hx + 6.5, hy + 4.4, 1.6, 1.1)], OUT)  # nose
+    else:   # eyes bright and mischievous
+        for ex, rx in ((hx - 1.0, 1.5), (hx + 6.6, 1.7)):
+            fig.blob([ellipse_points(ex, hy + 0.8, rx + 0.9, 2.9)], (255, 255, 255, 255))
+            fig.blob([ellipse_points(ex + 0.5, hy + 1.0, rx, 2.2)], OUT)
+            fig.blob([ellipse_points(ex + 1.0, hy + 0.0, 0.6, 0.7)], (255, 255, 255, 255))
+        fig.blob([ellipse_points(hx + 6.5, hy + 4.4, 1.6, 1.1)], OUT)  # nose
+        fig.stroke([(hx + 3.2, hy + 6.6), (hx + 5.2, hy + 7.6), (hx + 7.6, hy + 6.4)], 0.7,
+                   smooth=True)
     for (x, y) in ((hx - 6.0, hy + 4.2),):
         fig.blob([ellipse_points(x, y, 1.9, 1.1)], BLUSH)
     # near arm last, pumping
@@ -416,10 +442,11 @@ def draw_tanuki(fig, phase):
 
 
 # ---------------------------------------------------------------------------------------------
-# The bump: things come from the right and meet the cat's chest and face, so the flash bursts
-# there, over the player, and stays four pixels clear of the cell's edges.
+# The bump: the game lays it over the player for a moment after a thing hits it, centred on the
+# place where the two met (the chest for a crow, low for a hedgehog, lower still in a slide), so
+# the burst is drawn round the middle of its cell.
 
-BUMP_CENTRE = (67.0, 39.0)
+BUMP_CENTRE = (48.0, 48.0)
 BUMP_REACH = [21.5, 17.5, 22.5, 18.5, 20.5, 16.5, 22.0, 18.0, 21.0, 17.0, 22.5]  # ragged spikes
 BUMP_FLASH = (255, 228, 84, 255)
 BUMP_RIM = (255, 150, 60, 255)
@@ -443,11 +470,13 @@ def bump_cell():
     fig.blob([ragged_star(cx, cy, [r - 4.0 for r in BUMP_REACH], 8.5)], BUMP_FLASH)
     fig.blob([ragged_star(cx, cy, [r * 0.5 for r in BUMP_REACH], 5.0, turn=-75.0)], (255, 255, 236, 255))
     # sparks flung out up and to the right, the way the bump came from
-    for (x, y, r) in ((85.5, 16.5, 3.4), (87.0, 56.0, 2.6), (52.0, 12.0, 2.8)):
-        fig.part([star_points(x, y, r, r * 0.38, 4)], (255, 255, 255, 255), width=0.9, shading=None)
-    for (x0, y0, x1, y1) in ((80.5, 23.0, 85.0, 18.5), (83.5, 43.0, 88.5, 44.2), (61.5, 18.0, 60.0, 12.5)):
-        fig.stroke([(x0, y0), (x1, y1)], 1.6, OUT)
-        fig.stroke([(x0, y0), (x1, y1)], 0.6, (255, 255, 255, 255))
+    for (x, y, r) in ((18.5, -22.5, 3.4), (20.0, 17.0, 2.6), (-15.0, -27.0, 2.8)):
+        fig.part([star_points(cx + x, cy + y, r, r * 0.38, 4)], (255, 255, 255, 255), width=0.9,
+                 shading=None)
+    for (x0, y0, x1, y1) in ((13.5, -16.0, 18.0, -20.5), (16.5, 4.0, 21.5, 5.2), (-5.5, -21.0, -7.0, -26.5)):
+        segment = [(cx + x0, cy + y0), (cx + x1, cy + y1)]
+        fig.stroke(segment, 1.6, OUT)
+        fig.stroke(segment, 0.6, (255, 255, 255, 255))
     return fig
 
 
@@ -471,9 +500,9 @@ def player_cell(index):
 RIVAL_DROP = 31  # rows from where draw_tanuki puts the paws (57) to the grass line (88)
 
 
-def rival_cell(index):
+def rival_cell(pose):
     fig = Figure(CELL, CELL)
-    draw_tanuki(fig, index - 16)
+    draw_tanuki(fig, pose)
     # the game draws the rival at y 280 (cell rows 232..328 of the screen): moving the finished
     # picture down puts its paws on row 88, on the grass line at screen y 320 like the player's
     picture = fig.final()
@@ -488,7 +517,8 @@ def build():
         sheet.put(i, player_cell(i))
     sheet.put(14, bump_cell())
     for i in (16, 17):
-        sheet.put(i, rival_cell(i))
+        sheet.put(i, rival_cell(RIVAL_STRIDES[i - 16]))
+    sheet.put(18, rival_cell(RIVAL_CATCH))
     return sheet
 
 

@@ -114,27 +114,35 @@ def menu(items, cursor, heading=None, top=None, bottom=None):
     return fig
 
 
+def key_hint(fig, x0, x1, text):
+    """A button hint on a soft pill along the card's bottom edge."""
+    fig.rect(x0, 104, x1, 118, (255, 236, 206, 255), outline=None, radius=7)
+    fig.text((x0 + x1) / 2, 111.5, text, font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25)
+
+
 def course_menu(cursor):
+    """Three rows: the course, its length in words over the English word, and in metres. The
+    rows are 31 pixels apart so the highlight's pill (26 high) holds both lines of the words,
+    clear of its outline, and keeps clear of the key hints under it."""
     fig = Figure(W, H)
     panel(fig)
-    top, step = 14, 30
+    top, step = 9.5, 31
     for i, (name, word, en, length) in enumerate(COURSES):
         y = top + step * (i + 0.5)
         chosen = i == cursor
-        item_row(fig, y, 25, name, None, chosen, jp_size=16)
+        item_row(fig, y, 26, name, None, chosen, jp_size=16)
         colour = WHITE if chosen else DIM
-        fig.text(117, y - 2.5, word, font(FONT_ROUND, 12), colour,
-                 outline=OUT if chosen else DIM, stroke=1.4 if chosen else 0.25, anchor="lm")
-        fig.text(118, y + 8.0, en, font(FONT_BOLD, 7), ON_EN if chosen else DIM_EN, outline=None, anchor="lm")
+        fig.text(117, y - 4.0, word, font(FONT_ROUND, 11), colour,
+                 outline=OUT if chosen else DIM, stroke=1.3 if chosen else 0.25, anchor="lm")
+        fig.text(117.5, y + 6.5, en, font(FONT_BOLD, 9), ON_EN if chosen else DIM_EN, outline=None,
+                 anchor="lm")
         fig.text(209, y + 1, length, font(FONT_BLACK, 15), colour, outline=OUT if chosen else None,
                  stroke=2.0, anchor="rm")
         # the unit, in the bold lower-case m of the endless run's distance
         fig.text(213.5, y + 2.5, "m", font(FONT_BLACK, 12), UNIT if chosen else DIM,
                  outline=OUT if chosen else None, stroke=1.6, anchor="lm")
-    # back hint
-    fig.rect(168, 104, 238, 118, (255, 236, 206, 255), outline=None, radius=7)
-    fig.text(203, 111.5, "X: もどる", font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25)
-    fig.text(40, 111.5, "Z: けってい", font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25, anchor="lm")
+    key_hint(fig, 18, 88, "Z: けってい")
+    key_hint(fig, 168, 238, "X: もどる")
     return fig
 
 

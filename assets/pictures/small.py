@@ -1,13 +1,15 @@
 """Draws data/gazo/小物.png: 16 x 12 cells of 32 x 32.
 
  0..9  the digits, at most 15 pixels wide (the score places them 16 pixels apart)
- 10    the separator of the time m:ss:mmm
+ 10    the colon of a time m:ss.mmm, between the minutes and the seconds
  11    the distance unit "m", drawn 26 pixels right of the last digit
  12    the healing fish of the endless run
  13    left fully transparent: the game shows it for the title's and the closing screen's
        "press Z" prompts and for the first moment of every effect, all over the screen, so
        the prompts are painted into the stage backgrounds instead (背景.png cells 0 and 2)
+ 14    the decimal point of a time, before the milliseconds
  15    the spawner, an invisible object: left fully transparent
+ 16    a dash, in every digit's place of a time not kept yet (the high scores)
 """
 import os
 import sys
@@ -61,6 +63,21 @@ def separator():
     return fig
 
 
+def decimal_point():
+    """Sits on the digits' baseline, so 0:10.256 reads as seconds and their fraction."""
+    fig = Figure(CELL, CELL)
+    fig.part([ellipse_points(16, BASELINE - 2.4, 2.6, 2.6)], DIGIT, width=1.8, shading=None)
+    return fig
+
+
+def dash():
+    """Half a digit's height up, as wide as a digit."""
+    fig = Figure(CELL, CELL)
+    middle = BASELINE - INK_H / 2
+    fig.rect(16 - INK_W / 2, middle - 1.6, 16 + INK_W / 2, middle + 1.6, DIGIT, width=1.8, radius=1.6)
+    return fig
+
+
 def metres():
     fig = Figure(CELL, CELL)
     sign(fig, lettering(fig, "m", 15.0, 13.0))
@@ -111,6 +128,8 @@ def build():
     sheet.put(10, separator())
     sheet.put(11, metres())
     sheet.put(12, fish())
+    sheet.put(14, decimal_point())
+    sheet.put(16, dash())
     return sheet
 
 

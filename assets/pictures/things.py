@@ -1,5 +1,8 @@
 """Draws data/gazo/敵.png: the things that come at the player, the goal gate, the countdown
-and the life gauge. 4 x 4 cells of 128 x 128, cell centre (64, 64).
+and the life gauge. 4 x 6 cells of 128 x 128, cell centre (64, 64): 0..2 the things, 4..6 the
+goal, 8..11 the countdown, 12..15 the life gauge, and 16..21 the things' other frames (the
+crow's wing beat 16 and 17, the hedgehog's steps 18 and 19, the ghost's rippling hem 20 and 21),
+which the game draws in turn with the first, the picture the rules give each thing.
 
 Things travel left towards the player, so they face LEFT. Each body fills its contact boxes
 (in cell pixels) so that a hit looks fair:
@@ -17,7 +20,7 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from common import (FONT_BLACK, PALETTE, SUPER, Figure, Sheet, capsule_points, darker,  # noqa: E402
                     dilate, ellipse_points, font, heart_points, lighter, limb_shapes, mix,
-                    smooth_points, star_points)
+                    rotate_points, smooth_points, star_points)
 
 CELL = 128
 OUT = PALETTE["outline"]
@@ -36,13 +39,25 @@ QUILL_SHINE = (150, 128, 212, 255)
 HEDGEHOG_FACE = (255, 226, 186, 255)
 
 
-def ghost(fig):
+# The ghost's hem ripples through three shapes as it floats (cells 0, 20, 21): each lists the
+# hem's scallops from its trailing point, right, to its front, left, and how the little arms sway.
+GHOST_HEMS = (
+    dict(hem=[(73.8, 84), (71.0, 94.5), (66.5, 88.5), (62.0, 92.5), (57.5, 86.5), (53.0, 89.5)],
+         arms=(25, -30)),
+    dict(hem=[(74.4, 85), (72.8, 93.0), (67.5, 90.5), (62.5, 89.0), (58.0, 89.5), (53.5, 87.0)],
+         arms=(15, -20)),
+    dict(hem=[(73.2, 83), (70.0, 92.0), (66.0, 93.0), (61.0, 88.0), (56.5, 91.0), (52.0, 86.5)],
+         arms=(35, -40)),
+)
+
+
+def ghost(fig, hem):
     """The lane-changer: a tall little ghost, floating with its tail streaming behind."""
-    body = smooth_points([(60.5, 33.6), (68.5, 36.2), (72.0, 45), (72.2, 60), (71.6, 74), (73.8, 84),
-                          (71.0, 94.5), (66.5, 88.5), (62.0, 92.5), (57.5, 86.5), (53.0, 89.5),
-                          (50.2, 80), (49.4, 62), (49.6, 46), (52.5, 37.0)], steps=10)
-    arm_front = ellipse_points(47.5, 62.5, 4.2, 2.8, 25)
-    arm_back = ellipse_points(73.5, 61.0, 3.8, 2.6, -30)
+    body = smooth_points([(60.5, 33.6), (68.5, 36.2), (72.0, 45), (72.2, 60), (71.6, 74)]
+                         + hem["hem"] + [(50.2, 80), (49.4, 62), (49.6, 46), (52.5, 37.0)], steps=10)
+    front_turn, back_turn = hem["arms"]
+    arm_front = ellipse_points(47.5, 62.5, 4.2, 2.8, front_turn)
+    arm_back = ellipse_points(73.5, 61.0, 3.8, 2.6, back_turn)
     fig.part([arm_back], darker(GHOST, 0.1), width=1.5, shading=None)
     fig.part([body], GHOST, width=1.8, shading=(2.4, 1.2), shade_colour=GHOST_SHADE)
     fig.part([arm_front], GHOST, width=1.5, shading=(0.8, 0.8), shade_colour=GHOST_SHADE)
@@ -59,13 +74,25 @@ def ghost(fig):
     fig.blob([ellipse_points(56.0, 40.0, 2.6, 1.5, -30)], (255, 255, 255, 230))
 
 
-def crow(fig):
+# The crow's wing beat (cells 1, 16, 17): how far each wing turns about its shoulder from the
+# picture's middle position, in degrees clockwise on the screen (negative raises it).
+CROW_BEATS = (dict(far=0.0, near=0.0), dict(far=-26.0, near=-40.0), dict(far=52.0, near=36.0))
+FAR_SHOULDER = (67.0, 62.0)
+NEAR_SHOULDER = (64.0, 70.0)
+
+
+def wing(points, shoulder, turn):
+    return rotate_points(points, shoulder[0], shoulder[1], turn)
+
+
+def crow(fig, beat):
     """The tall flyer: a chubby crow diving forward, head first, tail trailing up right."""
     # far wing, raised behind the body
     far_wing = smooth_points([(66, 58), (72, 40), (84, 27), (92, 24), (91, 34), (86, 46), (80, 60), (72, 68)])
-    fig.part([far_wing], CROW_WING, width=1.6, shading=None)
+    fig.part([wing(far_wing, FAR_SHOULDER, beat["far"])], CROW_WING, width=1.6, shading=None)
     for k in range(3):
-        fig.stroke([(80 + 3 * k, 40 + 5 * k), (88 + 1.5 * k, 30 + 6 * k)], 0.8, mix(CROW_WING, CROW_SHEEN, 0.5))
+        fig.stroke(wing([(80 + 3 * k, 40 + 5 * k), (88 + 1.5 * k, 30 + 6 * k)], FAR_SHOULDER, beat["far"]),
+                   0.8, mix(CROW_WING, CROW_SHEEN, 0.5))
     # tail feathers trailing back, and legs hanging down with the talons open: it swoops at
     # the cat's head, so the way past is under it
     tail = [smooth_points([(70, 90), (80, 99), (91, 107), (94, 101), (87, 93), (78, 86)], steps=6),
@@ -84,9 +111,10 @@ def crow(fig):
     # near wing folded down along the body, flicking back
     near_wing = smooth_points([(62, 66), (74, 60), (90, 58), (100, 64), (92, 70), (96, 76), (86, 79),
                                (88, 86), (76, 84), (66, 78)])
-    fig.part([near_wing], CROW, width=1.6, shading=(1.2, 1.5))
+    fig.part([wing(near_wing, NEAR_SHOULDER, beat["near"])], CROW, width=1.6, shading=(1.2, 1.5))
     for k in range(3):
-        fig.stroke([(72 + 3 * k, 70 + 2 * k), (86 + 2 * k, 65 + 7 * k)], 0.8, mix(CROW, CROW_SHEEN, 0.6))
+        fig.stroke(wing([(72 + 3 * k, 70 + 2 * k), (86 + 2 * k, 65 + 7 * k)], NEAR_SHOULDER, beat["near"]),
+                   0.8, mix(CROW, CROW_SHEEN, 0.6))
     # big round head with a tuft
     tuft = [smooth_points([(54, 28), (58, 18), (62, 16), (61, 22), (64, 26)], steps=5),
             smooth_points([(60, 28), (67, 21), (70, 22), (67, 29)], steps=5)]
@@ -121,12 +149,33 @@ def spike_crown(cx, cy, rx, ry, reach, a0, a1):
     return pts
 
 
-def hedgehog(fig):
+# The hedgehog stamps on the spot as the path carries it along (cells 2, 18, 19): both feet down,
+# then the front foot up, then the back foot, the body rising a pixel and a half with each lifted foot.
+HEDGEHOG_STEPS = (dict(bob=0.0, lifts=(0.0, 0.0)), dict(bob=1.5, lifts=(0.0, 3.4)),
+                  dict(bob=1.5, lifts=(3.4, 0.0)))
+
+
+def hedgehog(fig, step):
     """The ground obstacle: a hedgehog wide awake on the path with every quill up: jump it.
     Violet quills with pale tips, so it stands out against the wooden fence and the grass;
     it fills its box and sits on the ground line at row 91 (screen y 320)."""
     ground = 91.0
-    cx, cy, rx, ry = 54.0, 75.0, 14.0, 14.5   # the round back
+    rise = -step["bob"]
+    back = Figure(fig.width, fig.height)
+    hedgehog_back(back)
+    fig.paste(back, 0, rise)
+    # feet planted on the ground line (the back one on the right), lifted in turn
+    for fx, lift in zip((61.0, 44.0), step["lifts"]):
+        fig.part([ellipse_points(fx, ground - 2.2 - lift, 3.6, 2.2)], darker(HEDGEHOG_FACE, 0.45),
+                 width=1.2, shading=None)
+    front = Figure(fig.width, fig.height)
+    hedgehog_face(front)
+    fig.paste(front, 0, rise)
+
+
+def hedgehog_back(fig):
+    """The round back bristling with quills."""
+    cx, cy, rx, ry = 54.0, 75.0, 14.0, 14.5
     reach = [1.45, 1.7, 1.55, 1.95, 1.7, 2.0, 1.75, 1.95, 1.6, 1.75, 1.5, 1.55, 1.35]
     crown = spike_crown(cx, cy, rx, ry, reach, -178, 40)
     base = [(cx + rx * math.cos(math.radians(a)), cy + ry * math.sin(math.radians(a)))
@@ -141,11 +190,10 @@ def hedgehog(fig):
         x0, y0 = cx + 0.8 * rx * math.cos(t), cy + 0.8 * ry * math.sin(t)
         x1, y1 = cx + 1.3 * rx * math.cos(t), cy + 1.3 * ry * math.sin(t)
         fig.stroke([(x0, y0), (x1, y1)], 0.9, QUILL_SHINE)
-    # feet planted on the ground line
-    for fx in (44.0, 61.0):
-        fig.part([ellipse_points(fx, ground - 2.2, 3.6, 2.2)], darker(HEDGEHOG_FACE, 0.45), width=1.2,
-                 shading=None)
-    # face and pointed snout to the left, towards the player
+
+
+def hedgehog_face(fig):
+    """The face and pointed snout to the left, towards the player."""
     face = smooth_points([(50.0, 67.0), (44.5, 67.5), (39.0, 72.0), (33.0, 77.5), (31.5, 80.5),
                           (35.0, 83.0), (42.0, 86.8), (50.0, 87.0), (54.0, 79.0)], steps=6)
     fig.part([face], HEDGEHOG_FACE, width=1.6, shading=(1.2, 1.2))
@@ -301,11 +349,13 @@ def life_gauge(fig, lives):
 
 
 def build():
-    sheet = Sheet(4, 4, CELL, CELL)
-    for index, painter in ((0, ghost), (1, crow), (2, hedgehog)):
-        fig = Figure(CELL, CELL)
-        painter(fig)
-        sheet.put(index, fig)
+    sheet = Sheet(4, 6, CELL, CELL)
+    for painter, frames, cells in ((ghost, GHOST_HEMS, (0, 20, 21)), (crow, CROW_BEATS, (1, 16, 17)),
+                                   (hedgehog, HEDGEHOG_STEPS, (2, 18, 19))):
+        for frame, index in zip(frames, cells):
+            fig = Figure(CELL, CELL)
+            painter(fig, frame)
+            sheet.put(index, fig)
     for frame in range(3):
         fig = Figure(CELL, CELL)
         goal(fig, frame)

@@ -18,8 +18,25 @@ Levels are in dBFS, where a full-scale square wave reads 0 dB (so a full-scale s
                  deep rumble read as bright.
   lead-in        ms from the file start to the first sample above -40 dBFS, and to the first
                  moment the 10 ms envelope comes within 6 dB of its own maximum.
+  loudness       K-weighted, as loudness meters hear it (ITU-R BS.1770, measured by ffmpeg's
+                 ebur128 filter, which gives a value every 100 ms): the largest momentary
+                 (400 ms) and short-term (3 s) loudness and the integrated (gated) loudness, in
+                 LUFS, with the true peak. The K curve counts bass almost in full where the A
+                 curve discounts it, so a bass line the A level hardly sees still makes music
+                 loud to the ear. An effect is measured with silence around it (0.5 s before,
+                 3 s after) so every window that holds it is whole: a noise floor at -100 dBFS,
+                 as exact zeros after a sound drive the filter's running sums below zero and
+                 its values to "nan"; the music over two loops,
+                 its largest momentary and short-term values taken in the second, where every
+                 window has the music the game plays before it. The mixer plays a mono effect on
+                 both speakers, which a meter counts as 3 LU louder than the mono file read
+                 alone: both readings are given ("as played" and "as the file").
 The envelope is the RMS over the last 10 ms (causal: it only knows what has already sounded).
 """
+import re
+import subprocess
+import tempfile
+
 import numpy as np
 
 SR = 44100
@@ -130,13 +147,48 @@ def lead_in(x):
     return 1000.0 * first / SR, 1000.0 * near[0] / SR
 
 
+def ebur128(x, loop=False):
+    """K-weighted loudness of a signal (mono or stereo, see loudness above), through ffmpeg:
+    {"momentary", "short_term", "integrated", "true_peak"} in LUFS and dBFS."""
+    x = channels(x)
+    if loop:
+        signal, first = np.concatenate([x, x]), len(x) / SR
+    else:
+        silence = np.zeros((SR // 2, x.shape[1]))
+        signal = np.concatenate([silence, x, np.zeros((3 * SR, x.shape[1]))])
+        floor = 10.0 ** (-100.0 / 20.0)
+        signal += np.random.default_rng(1770).uniform(-floor, floor, signal.shape)
+        first = 0.0
+    with tempfile.NamedTemporaryFile(suffix=".f32") as raw:
+        signal.astype("<f4").tofile(raw.name)
+        log = subprocess.run(["ffmpeg", "-hide_banner", "-nostats", "-f", "f32le", "-ar", str(SR),
+                              "-ac", str(x.shape[1]), "-i", raw.name, "-af",
+                              "ebur128=peak=true:framelog=info", "-f", "null", "-"],
+                             check=True, capture_output=True, text=True).stderr
+    frames = re.findall(r"t: *([\d.]+) .*? M: *(-?[\d.]+|-inf) S: *(-?[\d.]+|-inf)", log)
+    later = [(float(m), float(s)) for t, m, s in frames if float(t) >= first]
+    summary = log[log.rindex("Summary:"):]
+    return {"momentary": max(m for m, _ in later), "short_term": max(s for _, s in later),
+            "integrated": float(re.search(r"I: *(-?[\d.]+) LUFS", summary).group(1)),
+            "true_peak": float(re.search(r"Peak: *(-?[\d.]+|-inf) dBFS", summary).group(1))}
+
+
 def measure(x, gain, loop=False):
     """Everything the table prints about one sound, as a dict."""
     x = channels(x)
     level = laeq(x, loop=loop)
     first, near = lead_in(x)
     a, b = (0, len(x)) if loop else active_span(x)
+    played = ebur128(x * gain, loop=loop)
+    alone = file_channels(x)
+    as_file = played if alone.shape[1] == x.shape[1] else ebur128(alone * gain, loop=loop)
     return {"peak": sample_peak(x), "true_peak": true_peak(x, loop=loop),
             "laeq": level, "game": level + float(db(gain)), "centroid": centroid(x),
             "first_ms": first, "near_ms": near, "seconds": len(x) / SR,
-            "active_s": (b - a) / SR}
+            "active_s": (b - a) / SR, "k": played, "k_file": as_file}
+
+
+def file_channels(x):
+    """The decoded signal as its file holds it: one channel when both are the same."""
+    x = channels(x)
+    return x[:, :1] if x.shape[1] == 2 and np.array_equal(x[:, 0], x[:, 1]) else x

@@ -1,19 +1,23 @@
 """Checks the generated sounds as the game will hear them and draws pictures of them.
 
 Builds _check.c, decodes every effect and the music through SDL2_mixer (Mix_LoadWAV on a
-44100 Hz s16 stereo device), then prints a table of each file's peak, true peak, A-weighted
-level in the file and in the game, spectral centroid, lead-in and length (see _levels.py for
-how each is measured), how far the music sits under each effect, and checks:
+44100 Hz s16 stereo device), then prints the sound table: each file's peak and, at the game's
+volumes, its true peak, K-weighted loudness (largest momentary and short-term, integrated; by
+ffmpeg's ebur128 filter), A-weighted level, spectral centroid, lead-in and length (see
+_levels.py for how each is measured), and how far each effect stands over the music; and checks:
   - every file loads; each effect is 0.2..3 s, starts and ends near silence, and peaks at
     -6 dBFS or lower (sample and true peak), so two effects played together stay clear of
     full scale;
   - the countdown notes are do (523.25 Hz) and so (783.99 Hz);
-  - the mix: in the game the music sits 6..10 dB under every effect heard over it; the hit is
-    the loudest (by 1 dB or more) and the brightest of the run's sounds; the goal's stinger is
-    bright and starts at once; the cheering sounds from its first 5 ms and is within 6 dB of
-    its loudest within 20 ms;
-  - the music's decoded length equals the tune's loop period exactly, its peak (and true peak)
-    sits between -1 and -3 dBFS with no clipped samples, and the loop join (last frame -> first
+  - the mix: in the game every effect heard over the music (jump, slide, hit, heal, the two
+    countdown notes) has its loudest moment (K-weighted momentary) at least 6 LU over the
+    music's integrated loudness and over the music's own loudest moment, as played and as the
+    mono file alone, and the music stays within 13 LU of the quietest of them; the hit is the
+    loudest (A-weighted, by 1 dB or more) and the brightest of the run's sounds; the goal's
+    stinger is bright and starts at once; the cheering sounds from its first 5 ms and is within
+    6 dB of its loudest within 20 ms;
+  - the music's decoded length equals the tune's loop period exactly, it peaks at or under
+    -1 dBFS (true peak -0.5) with no clipped samples, and the loop join (last frame -> first
     frame) steps no more than ordinary neighbouring samples do.
 Writes waveform + spectrogram PNGs to /tmp/oto_*.png, and /tmp/oto_levels.png (every effect's
 envelope in the game against the music's level). Exits non-zero if any check fails.
@@ -110,31 +114,46 @@ def dominant_hz(x):
 
 
 # Roles in the mix. The run's sounds are the ones the hit has to stand out from; the music
-# plays under all of those and under the goal (which stops it: the stinger is what replaces it).
-# The cheering comes after the music has stopped.
+# plays under those of them heard while running (the pause stops it, the goal's stinger replaces
+# it, the cheering comes after it has stopped).
 JUMP, SLIDE, HIT, PAUSE, HEAL = "janp.wav", "mawa.wav", "tdamage.wav", "tomar.wav", "aito.wav"
 GOAL, CHEER = "SE_\u96f7.wav", "SE_Kansei.wav"
 DO, SO = "SE_\u30c9.wav", "SE_\u30bd.wav"
 RUN = (JUMP, SLIDE, HIT, PAUSE, HEAL, DO, SO)
-OVER_MUSIC = RUN + (GOAL,)
+OVER_MUSIC = (JUMP, SLIDE, HIT, HEAL, DO, SO)
 EFFECT_PEAK_DBFS = -6.0
-MUSIC_UNDER_DB = (6.0, 10.0)
+# Each effect over the music, K-weighted: its loudest moment at least 6 LU over the music's
+# integrated loudness and over the music's own loudest moment; and the music no further than
+# 13 LU under the quietest of them, so it is still there to be heard.
+OVER_MUSIC_LU = 6.0
+MUSIC_PRESENT_LU = 13.0
 HIT_MARGIN_DB = 1.0
 
 
 def table(rows, music_row):
-    """Prints one line per sound, the music last, with how far each effect is over it."""
-    print(f"  {'file':16s} {'peak':>6s} {'true':>6s} {'LAeq':>6s} {'in game':>7s} "
-          f"{'centroid':>8s} {'-40dB':>6s} {'-6dB':>6s} {'length':>6s} {'active':>6s} "
-          f"{'over music':>10s}")
-    print(f"  {'':16s} {'dBFS':>6s} {'dBFS':>6s} {'dBFS':>6s} {'dBFS':>7s} "
-          f"{'Hz':>8s} {'ms':>6s} {'ms':>6s} {'s':>6s} {'s':>6s} {'dB':>10s}")
+    """Prints one line per sound as the game plays it, the music last: the file's peak, then
+    in the game the true peak, the K-weighted loudness (largest momentary and short-term,
+    integrated), the A-weighted level, the brightness, the lead-in and the length; for an
+    effect, how far its largest momentary loudness stands over the music's integrated and over
+    the music's largest momentary loudness, as played and, for a mono effect, as the file."""
+    music = music_row["k"]
+    print(f"  {'':16s} {'file':>6s} | {'in the game (as played)':^39s} | {'':6s} "
+          f"{'lead-in':^13s} {'':6s} | {'M max over music':^27s}")
+    print(f"  {'sound':16s} {'peak':>6s} | {'t.peak':>6s} {'M max':>6s} {'S max':>6s} "
+          f"{'I':>6s} {'LAeq':>6s} | {'centr.':>6s} {'-40dB':>6s} {'-6dB':>6s} {'length':>6s} | "
+          f"{'I':>6s} {'M max':>6s} {'file:I':>6s} {'M max':>6s}")
+    print(f"  {'':16s} {'dBFS':>6s} | {'dBFS':>6s} {'LUFS':>6s} {'LUFS':>6s} {'LUFS':>6s} "
+          f"{'dBFS':>6s} | {'Hz':>6s} {'ms':>6s} {'ms':>6s} {'s':>6s} | {'LU':>6s} {'LU':>6s} "
+          f"{'LU':>6s} {'LU':>6s}")
     for name, m in list(rows.items()) + [("piano.mp3", music_row)]:
-        over = m["game"] - music_row["game"]
-        print(f"  {name:16s} {m['peak']:6.2f} {m['true_peak']:6.2f} {m['laeq']:6.1f} "
-              f"{m['game']:7.1f} {m['centroid']:8.0f} {m['first_ms']:6.1f} {m['near_ms']:6.1f} "
-              f"{m['seconds']:6.2f} {m['active_s']:6.2f} "
-              f"{'' if name == 'piano.mp3' else f'{over:+10.1f}'}")
+        k = m["k"]
+        over = "" if name == "piano.mp3" else " ".join(
+            f"{reading['momentary'] - music[key]:+6.1f}" for reading in (k, m["k_file"])
+            for key in ("integrated", "momentary"))
+        print(f"  {name:16s} {m['peak']:6.2f} | {k['true_peak']:6.1f} {k['momentary']:6.1f} "
+              f"{k['short_term']:6.1f} {k['integrated']:6.1f} {m['game']:6.1f} | "
+              f"{m['centroid']:6.0f} {m['first_ms']:6.1f} {m['near_ms']:6.1f} {m['seconds']:6.2f} | "
+              f"{over}")
 
 
 def level_picture(decoded, names, music_game, path):
@@ -190,8 +209,9 @@ def main():
         got = dominant_hz(by_name[name])
         check(abs(got - hz) < 0.5, f"{name} sounds at {got:.2f} Hz (want {hz})")
 
-    print("levels (LAeq: A-weighted, effects over their part above -40 dBFS, the music over "
-          "its loop; in game: effects x 100/128, music x 50/128):")
+    print("levels in the game (effects x 100/128, music x 50/128): K-weighted loudness by ffmpeg's "
+          "ebur128 (M momentary, S short-term, I integrated); LAeq A-weighted, effects over their "
+          "part above -40 dBFS, the music over its loop:")
     rows = {name: _levels.measure(by_name[name], _levels.EFFECT_GAIN) for name in names}
     music_row = _levels.measure(decoded[mp3], _levels.MUSIC_GAIN, loop=True)
     table(rows, music_row)
@@ -209,11 +229,19 @@ def main():
         print(f"  {a} + {b} with their peaks lined up: {db(both):.2f} dBFS in the game, "
               f"{db(both + music_peak):.2f} dBFS with the music's peak as well")
         check(both < 1.0, f"{a} + {b} together stay under full scale in the game")
-    low, high = MUSIC_UNDER_DB
+    bed = music_row["k"]  # the music, K-weighted
     for name in OVER_MUSIC:
-        under = rows[name]["game"] - music_row["game"]
-        check(low <= under <= high, f"music {under:.1f} dB under {name} in the game "
-              f"(want {low:.0f}..{high:.0f})")
+        for how, reading in (("as played", rows[name]["k"]), ("as the file", rows[name]["k_file"])):
+            loudest = reading["momentary"]
+            check(loudest >= bed["integrated"] + OVER_MUSIC_LU and loudest > bed["momentary"],
+                  f"{name} {how}: loudest moment {loudest:.1f} LUFS, "
+                  f"{loudest - bed['integrated']:+.1f} LU over the music's integrated "
+                  f"(want +{OVER_MUSIC_LU:.0f} or more), {loudest - bed['momentary']:+.1f} LU over "
+                  f"its loudest moment (want above)")
+    quietest = min(rows[name]["k"]["momentary"] for name in OVER_MUSIC)
+    check(quietest - bed["integrated"] <= MUSIC_PRESENT_LU,
+          f"the music ({bed['integrated']:.1f} LUFS) within {MUSIC_PRESENT_LU:.0f} LU of the "
+          f"quietest effect over it ({quietest:.1f} LUFS)")
     hit = rows[HIT]
     for name in RUN:
         if name == HIT:
@@ -247,7 +275,7 @@ def main():
     clipped = int(np.sum(np.abs(x) >= 32767 / 32768.0))
     print(f"  peak {db(peak):.2f} dBFS, true peak {music_row['true_peak']:.2f} dBFS, "
           f"rms {db(np.sqrt(np.mean(x ** 2))):.1f} dBFS, clipped samples {clipped}")
-    check(-3.0 <= db(peak) <= -1.0, "music peak between -1 and -3 dBFS")
+    check(db(peak) <= -1.0, "music peak at or under -1 dBFS")
     check(music_row["true_peak"] <= -0.5, "music true peak at or under -0.5 dBFS")
     check(clipped == 0, "no clipped samples")
     steps = np.abs(np.diff(x, axis=0))

@@ -332,7 +332,7 @@ def so_note():
 # fade-out length (s). Every effect is levelled to a common loudness so none jumps out or
 # hides, with two exceptions: the hit sits 2 dB above the rest and the goal's stinger 1 dB.
 # In the game the music plays 6 dB quieter relative to the effects (50/128 against 100/128)
-# and is mastered to sit 7..10 dB under them. Names are written with escapes so they are the
+# and is mastered by its K-weighted loudness to sit well under them (see music.py). Names are written with escapes so they are the
 # precomposed (NFC) characters the game's code uses: 雷 = U+96F7, ド = U+30C9, ソ = U+30BD.
 COMMON = -21.0
 EFFECTS = (

@@ -8,7 +8,7 @@ of the kept copy, just as they will be when the game wraps round. lame stores th
 and padding in its header, and the decoder uses them to trim the file back to exactly that many
 samples.
 
-Run: /usr/bin/python3 assets/sounds/music.py      (needs the Debian package `lame`)
+Run: /usr/bin/python3 assets/sounds/music.py      (needs the Debian packages `lame` and `ffmpeg`)
 """
 import os
 import re
@@ -27,12 +27,15 @@ TUNE = os.path.join(HERE, "piano_tune.txt")
 OUT = os.path.join(OTO, "piano.mp3")
 
 STEPS_PER_BAR = 8  # eighth notes in a 4/4 bar
-# Mastering. The game plays the music at 50/128 and the effects at 100/128; at this level the
-# music sits 7..10 dB under the effects (see effects.py), present but never in the way. The
-# piano's few hardest chords would then go over the ceiling, so a look-ahead limiter holds
-# them down: by less than 2.5 dB, and by more than 1 dB for under 1% of the loop. The ceiling
-# leaves room for the encoder's small overshoots.
-LEVEL_DBFS = -22.0  # A-weighted, over the whole loop (see _levels.py)
+# Mastering. The game plays the music at 50/128 and the effects at 100/128. To the ear, and on
+# the K-weighted loudness meters judge by, the stride bass counts nearly in full (the A curve
+# that the effects are levelled by discounts it), so the music is mastered by its K-weighted
+# loudness as the game plays it: there it sits more than 6 LU under the loudest moment of every
+# effect of a run, and its own loudest moments stay under theirs (see _verify.py). A gentle low
+# shelf takes some weight off the left hand's octaves so the tune stays light under the effects.
+# The limiter only guards the ceiling, which leaves room for the encoder's small overshoots.
+LOUDNESS_IN_GAME_LUFS = -31.0  # integrated, over the loop, at the game's music volume
+SHELF_HZ, SHELF_DB = 140.0, -3.0
 PEAK_DBFS = -2.0
 DYNAMICS = {"p": 0.45, "mp": 0.58, "mf": 0.72, "f": 0.86}
 NOTE_RE = re.compile(r"^([A-G])([#b]?)(-?\d)$")
@@ -263,13 +266,27 @@ def encode(pcm, path):
                         "-m", "j", wav, path], check=True)
 
 
+def low_shelf(x):
+    """x (n, 2) with the bass under SHELF_HZ turned down by SHELF_DB: a first-order shelf, zero
+    phase, applied through the FFT (the ends it wraps round are outside the kept loop)."""
+    size = len(x)
+    f = np.fft.rfftfreq(size, 1.0 / SR)
+    low = 10.0 ** (SHELF_DB / 20.0)
+    ratio = (f / SHELF_HZ) ** 2
+    gain = np.sqrt((low ** 2 + ratio) / (1.0 + ratio))
+    return np.fft.irfft(np.fft.rfft(x, axis=0) * gain[:, None], size, axis=0)
+
+
 def master_gain(loop):
-    """Gain, one value per sample of one loop period, that brings the loop to LEVEL_DBFS with
-    its peaks limited to PEAK_DBFS. The limiter runs round the loop, so the gain at the end of
-    the period leads into the gain at its start exactly as the music does."""
+    """Gain, one value per sample of one loop period, that brings the loop to
+    LOUDNESS_IN_GAME_LUFS when the game plays it, with its peaks limited to PEAK_DBFS. The
+    limiter runs round the loop, so the gain at the end of the period leads into the gain at its
+    start exactly as the music does."""
+    target = LOUDNESS_IN_GAME_LUFS - float(_levels.db(_levels.MUSIC_GAIN))
     scale, gain = 1.0, np.ones(len(loop))
-    for _ in range(3):  # limiting takes a hair off the level: settle both together
-        scale *= 10.0 ** ((LEVEL_DBFS - _levels.laeq(loop * gain[:, None], loop=True)) / 20.0)
+    for _ in range(3):  # limiting takes a hair off the loudness: settle both together
+        loudness = _levels.ebur128(loop * gain[:, None], loop=True)["integrated"]
+        scale *= 10.0 ** ((target - loudness) / 20.0)
         gain = scale * limiter_gain(loop * scale, PEAK_DBFS, loop=True)
     return gain
 
@@ -278,7 +295,7 @@ def performance(tune):
     """The double pass, mastered: every sample gets the gain of its place in the loop, so the
     loop kept from the middle is mastered exactly and the join is the same music."""
     period = loop_samples(tune)
-    both = render(tune)
+    both = low_shelf(render(tune))
     gain = master_gain(both[period:2 * period])
     tiled = np.tile(gain, -(-len(both) // period))[:len(both)]
     return both * tiled[:, None]

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "actors/hit_flash.h"
 #include "common/handles.h"
 #include "common/input.h"
 #include "common/run_state.h"
@@ -164,7 +165,7 @@ void C_hefect::closing() {
     }
 }
 
-C_pdie::C_pdie(double atX, double atY) {
+C_pdie::C_pdie(double atX, double atY, double hitX, double hitY) : hitX_(hitX), hitY_(hitY) {
     x = atX;
     y = atY;
     graph = charaHandles[kCelDeath];
@@ -179,4 +180,11 @@ void C_pdie::update() {
     y += vy;
     vy += 0.5;
     if (y > camY + kScreenHeight + 100 && vy > 0) state = kStateRemovalRequested;
+}
+
+// The last hit flashes where it struck, as every hit does, while the body flies off.
+void C_pdie::draw() {
+    C_chara::draw();
+    DrawHitFlash(*this, hitX_ - x, hitY_ - y, shownFrames_);
+    ++shownFrames_;
 }

@@ -33,6 +33,14 @@ class C_hefect : public C_chara {
 
 class C_pdie : public C_chara {
   public:
-    C_pdie(double atX, double atY);
+    // The body of the player at (atX, atY), hit at (hitX, hitY) by the thing that cost the last
+    // life.
+    C_pdie(double atX, double atY, double hitX, double hitY);
     void update() override;
+    void draw() override;
+
+  private:
+    double hitX_;
+    double hitY_;
+    int shownFrames_ = 0;  // drawing only: frames drawn since the hit
 };

@@ -1,8 +1,10 @@
 #include "actors/enemy.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <memory>
+#include <numbers>
 
 #include "actors/effects.h"
 #include "common/handles.h"
@@ -30,8 +32,17 @@ constexpr int kEndTimerStop = 300;
 
 enum class Contact { kHurts, kHeals };
 
+// How a thing moves on the screen, drawn only: the cells it shows in turn (the first is its
+// picture), for so many frames each, and how far it bobs up and down, over how many frames.
+struct Motion {
+    std::array<int, 4> cells;
+    int framesPerCell;
+    double bob;  // pixels up and down from its place
+    int bobFrames;
+};
+
 // Each kind of thing: where it travels, how fast, its contact boxes (for a thing facing
-// right), its picture and what touching the player does.
+// right), its picture and what touching the player does, and how it moves on the screen.
 struct ThingKind {
     double lane;  // y at which the spawner makes it
     double pace;  // pixels a frame at gameSpeed 1
@@ -41,15 +52,25 @@ struct ThingKind {
     const int* sheet;
     int cell;
     Contact contact;
+    Motion motion;
 };
 
 constexpr HitBox Box(double left, double top, double right, double bottom) {
     return {left, right, top, bottom};
 }
 
-// In the order of C_mono's kinds.
+// In the order of C_mono's kinds. The ghost floats with its hem rippling, the crow beats its
+// wings, the hedgehog stamps on the spot, the fish bobs.
 constexpr std::array<ThingKind, 4> kThingKinds = {{
-    {kChosenLane, kFastPace, true, {Box(-7, -30, 14, 30)}, 1, enemyHandles, 0, Contact::kHurts},
+    {kChosenLane,
+     kFastPace,
+     true,
+     {Box(-7, -30, 14, 30)},
+     1,
+     enemyHandles,
+     0,
+     Contact::kHurts,
+     {{0, 20, 21, 20}, 8, 3, 64}},
     {212,
      kFastPace,
      false,
@@ -57,9 +78,26 @@ constexpr std::array<ThingKind, 4> kThingKinds = {{
      3,
      enemyHandles,
      1,
-     Contact::kHurts},
-    {293, kGroundSpeed, false, {Box(-1, -20, 24, 20)}, 1, enemyHandles, 2, Contact::kHurts},
-    {160, kGroundSpeed, false, {Box(-16, -16, 16, 16)}, 1, smallHandles, 12, Contact::kHeals},
+     Contact::kHurts,
+     {{1, 16, 1, 17}, 4, 0, 1}},
+    {293,
+     kGroundSpeed,
+     false,
+     {Box(-1, -20, 24, 20)},
+     1,
+     enemyHandles,
+     2,
+     Contact::kHurts,
+     {{2, 18, 2, 19}, 6, 0, 1}},
+    {160,
+     kGroundSpeed,
+     false,
+     {Box(-16, -16, 16, 16)},
+     1,
+     smallHandles,
+     12,
+     Contact::kHeals,
+     {{12, 12, 12, 12}, 1, 2, 48}},
 }};
 
 // Only the kinds of the table exist: any other is a mistake in the game, and stops it.
@@ -109,6 +147,19 @@ void C_mono::update() {
     if (info.changesLane && x < kLaneTurnX && laneDone == 0) changeLane(step);
     if (info.contact == Contact::kHeals) heal();
     if (x < kGoneX) kill();
+}
+
+// Drawing only: the thing counts the frames it has been shown, except while the run is paused,
+// and picks its cell and its bob from them; after the goal or a lost run, when the rules hold
+// things where they are, they go on moving there.
+void C_mono::draw() {
+    const Motion& motion = KindOf(kind).motion;
+    if (playState != kPlayPaused) ++shownFrames_;
+    const int turn = shownFrames_ / motion.framesPerCell % static_cast<int>(motion.cells.size());
+    const int cell = motion.cells[static_cast<std::size_t>(turn)];
+    const double bob =
+        std::round(motion.bob * std::sin(2 * std::numbers::pi * shownFrames_ / motion.bobFrames));
+    drawPicture(KindOf(kind).sheet[cell], alpha, 0.0, bob);
 }
 
 void C_mono::changeLane(double step) {

@@ -19,6 +19,7 @@ class C_mono : public C_enemy {
 
     C_mono(int kind, double startX, double startY);
     void update() override;
+    void draw() override;
 
     int kind;
     int laneDone = 0;
@@ -27,6 +28,8 @@ class C_mono : public C_enemy {
   private:
     void changeLane(double step);
     void heal();
+
+    int shownFrames_ = 0;  // drawing only: frames shown, the clock of its motion
 };
 
 class C_monoMan : public C_enemy {

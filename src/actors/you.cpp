@@ -12,6 +12,10 @@ constexpr int kStepFrames = 600;  // a speed step every 10 seconds of pursuit
 constexpr double kSprintSpeed = 2.0;
 constexpr int kSprintFrames = 3600;
 constexpr int kCelWaiting = 16;
+// The catch: the rival hugs the player from behind, drawn just in front of it (the player's
+// drawOrder is 40) so its face and arms show.
+constexpr int kCelCatch = 18;
+constexpr int kCatchDepth = 39;
 
 // The speed rises by 0.1 while below the course's cap (the comparison is strict).
 constexpr double kSpeedCap[kCourseCount] = {1.75, 1.9, 2.0};
@@ -44,6 +48,18 @@ void C_you::update() {
         default: break;  // paused or over: frozen
     }
 }
+
+// A run that ends in a course ends with the catch. Drawing only: the rules keep the rival's
+// last running picture and its place in the list.
+void C_you::draw() {
+    if (playState == kPlayOver) {
+        drawPicture(charaHandles[kCelCatch], alpha);
+    } else {
+        C_chara::draw();
+    }
+}
+
+int C_you::drawDepth() const { return playState == kPlayOver ? kCatchDepth : drawOrder; }
 
 void C_you::chase() {
     if (startDelay > 0) {

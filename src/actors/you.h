@@ -8,6 +8,8 @@ class C_you : public C_chara {
   public:
     C_you();
     void update() override;
+    void draw() override;
+    int drawDepth() const override;
 
     int startDelay = 100;  // running frames before the rival starts
     int stepFrames = 0;    // pursuit frames since the last speed step

@@ -5,6 +5,7 @@
 
 #include "actors/displays.h"
 #include "actors/effects.h"
+#include "actors/hit_flash.h"
 #include "actors/you.h"
 #include "common/handles.h"
 #include "common/input.h"
@@ -26,7 +27,6 @@ constexpr double kCatchGap = 32;  // the rival this close behind catches the pla
 constexpr int kCountdownFrames = 120;
 constexpr int kCountdownBeeps[] = {30, 60, 90};
 constexpr int kHitProtectionFrames = 100;
-constexpr int kHitFlashFrames = 12;  // the impact shows over the character, fading, after a hit
 
 // A slide lasts 45 frames at speed 1.0 (fewer when faster) with a low, wide box, then a
 // cool-down of 10 frames (fewer when faster) in which no new slide starts. slideState counts
@@ -54,7 +54,6 @@ SpeedSteps SpeedStepsOfMode() {
 // Cels of the character sheet.
 constexpr int kCelCountdown = 1;
 constexpr int kCelCaught = 7;
-constexpr int kCelHitFlash = 14;
 
 int T(double v) { return static_cast<int>(v); }
 
@@ -150,12 +149,14 @@ void C_zenta::checkCourse() {
     }
 }
 
-// The character's picture, and for a moment after a hit the impact over it. Drawing only: the
-// impact fades out from the protection time left, so nothing the run keeps changes with it.
+// The character's picture, and for a moment after a hit the impact where the thing met it. The
+// blink after a hit waits for the impact to fade: while it shows, the character is drawn whole
+// whatever its alpha. Drawing only: both are read from the protection time left, and the
+// alpha the blink steps is left as it is.
 void C_zenta::draw() {
-    C_chara::draw();
-    const int flashLeft = damageTimer - (kHitProtectionFrames - kHitFlashFrames);
-    if (flashLeft > 0) drawPicture(charaHandles[kCelHitFlash], 255 * flashLeft / kHitFlashFrames);
+    const int sinceHit = damageTimer > 0 ? kHitProtectionFrames - damageTimer : kHitFlashFrames;
+    drawPicture(graph, sinceHit < kHitFlashFrames ? 255 : alpha);
+    DrawHitFlash(*this, touchX, touchY, sinceHit);
 }
 
 // After a hit the character blinks while it cannot be hurt.
@@ -270,6 +271,6 @@ void C_zenta::damage(int) {
 
 void C_zenta::kill() {
     playState = kPlayOver;
-    PushObject(std::make_unique<C_pdie>(x, y));
+    PushObject(std::make_unique<C_pdie>(x, y, x + touchX, y + touchY));
     state = kStateRemovalRequested;
 }

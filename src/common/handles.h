@@ -6,7 +6,7 @@ inline constexpr int kCharaCells = 32;
 inline constexpr int kBigCells = 4;
 inline constexpr int kSmallCells = 192;
 inline constexpr int kMenuCells = 24;
-inline constexpr int kEnemyCells = 16;
+inline constexpr int kEnemyCells = 24;
 inline constexpr int kBackgroundCells = 15;
 
 extern int charaHandles[kCharaCells];     // the player and the rival
@@ -14,7 +14,7 @@ extern int charaHandlesRev[kCharaCells];  // the same cells mirrored, for facing
 extern int bigHandles[kBigCells];         // full-screen pictures
 extern int smallHandles[kSmallCells];     // digits, items, signs
 extern int menuHandles[kMenuCells];       // one menu picture per cursor position
-extern int enemyHandles[kEnemyCells];     // things, goal, countdown, life gauge
+extern int enemyHandles[kEnemyCells];     // things, goal, countdown, life gauge, things' motion
 
 extern int seJanp, seTomar, seAito, seTdamage, seMawa, seThunder, seKansei, seDo, seSo;
 

@@ -9,12 +9,22 @@
 
 namespace {
 
-constexpr int kSeparatorCell = 10;
+constexpr int kColonCell = 10;
 constexpr int kUnitCell = 11;
+constexpr int kDecimalPointCell = 14;
+constexpr int kDashCell = 16;
 
 void DrawCell(double x, double y, int cell, double scale) {
     DrawRotaGraphF(static_cast<float>(x), static_cast<float>(y),
                    static_cast<double>(static_cast<float>(scale)), 0.0, smallHandles[cell], 1, 0);
+}
+
+void DrawTimeCells(double left, double y, const std::array<int, 8>& cells, double scale) {
+    double x = left + 16;
+    for (const int cell : cells) {
+        DrawCell(x, y, cell, scale);
+        x += 16;
+    }
 }
 
 }  // namespace
@@ -37,8 +47,13 @@ std::array<int, 8> TimeCells(int milliseconds) {
     const int minutes = t / 60000;
     const int seconds = t % 60000 / 1000;
     const int millis = t % 1000;
-    return {minutes,        kSeparatorCell, seconds / 10,     seconds % 10,
-            kSeparatorCell, millis / 100,   millis / 10 % 10, millis % 10};
+    return {minutes,           kColonCell,   seconds / 10,     seconds % 10,
+            kDecimalPointCell, millis / 100, millis / 10 % 10, millis % 10};
+}
+
+std::array<int, 8> NoTimeCells() {
+    return {kDashCell,         kColonCell, kDashCell, kDashCell,
+            kDecimalPointCell, kDashCell,  kDashCell, kDashCell};
 }
 
 std::array<int, 6> DistanceCells(int distance) {
@@ -47,11 +62,11 @@ std::array<int, 6> DistanceCells(int distance) {
 }
 
 void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
-    double x = left + 16;
-    for (const int cell : TimeCells(milliseconds)) {
-        DrawCell(x, y, cell, scale);
-        x += 16;
-    }
+    DrawTimeCells(left, y, TimeCells(milliseconds), scale);
+}
+
+void DrawNoTime(double left, double y, double scale) {
+    DrawTimeCells(left, y, NoTimeCells(), scale);
 }
 
 // The unit stands a little apart from the digits.

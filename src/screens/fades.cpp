@@ -59,4 +59,8 @@ void C_feedin::update() {
     alpha -= kFadeStep;
 }
 
-void C_feedin::draw() { DrawFadeBox(alpha); }
+// The new stage comes out of the dark at once and the last shade lifts slowly: the box's
+// darkness is the cube of the fade's alpha, so half a second in, when a run's countdown shows
+// its first number, the screen is nearly light (alpha 110 draws as 20). Drawing only: the alpha
+// steps as before.
+void C_feedin::draw() { DrawFadeBox(alpha * alpha * alpha / (255 * 255)); }

@@ -23,6 +23,11 @@ void C_hiscore::update() {
 void C_hiscore::draw() {
     DrawDistanceDigits(kDistanceLeft - camX, kDistanceRow - camY, bestDistance, scale);
     for (int i = 0; i < kCourseCount; ++i) {
-        DrawTimeDigits(kTimeLeft - camX, kTimeRows[i] - camY, bestTime[i], scale);
+        const double y = kTimeRows[i] - camY;
+        if (IsKeptTime(bestTime[i])) {
+            DrawTimeDigits(kTimeLeft - camX, y, bestTime[i], scale);
+        } else {
+            DrawNoTime(kTimeLeft - camX, y, scale);  // a course not cleared yet
+        }
     }
 }

@@ -68,6 +68,8 @@ std::int32_t EitherUnlock(std::int32_t inMemory, std::int32_t inFile) {
 
 }  // namespace
 
+bool IsKeptTime(int time) { return time >= 0 && time < kNoRecordTime; }
+
 std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record) {
     std::array<std::uint8_t, kSaveRecordBytes> bytes{};
     WriteInt32LE(&bytes[0], record.congUnlocked);

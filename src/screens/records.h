@@ -34,6 +34,10 @@ std::optional<SaveRecord> DecodeSaveRecord(std::span<const std::uint8_t> bytes);
 // a file) gives way to the file's good one. With no file the memory's records stand.
 SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<SaveRecord>& inFile);
 
+// Whether a best time holds a course's cleared run: a time the game can make, under
+// kNoRecordTime. The default, and any value a damaged file gives outside that, is no time yet.
+bool IsKeptTime(int time);
+
 void SetDefaultRecords();
 // Replaces the records in memory with the file's; a missing file changes nothing, a short one
 // changes nothing and says so.

@@ -26,7 +26,7 @@ const SheetFile kSheets[] = {
     {"./gazo/大物.png", "big", bigHandles, kBigCells, 2, 2, 512, 384, false},
     {"./gazo/小物.png", "small", smallHandles, kSmallCells, 16, 12, 32, 32, false},
     {"./gazo/選択.png", "menu", menuHandles, kMenuCells, 4, 6, 256, 128, false},
-    {"./gazo/敵.png", "enemy", enemyHandles, kEnemyCells, 4, 4, 128, 128, false},
+    {"./gazo/敵.png", "enemy", enemyHandles, kEnemyCells, 4, 6, 128, 128, false},
 };
 
 const SoundFile kSounds[] = {

@@ -24,20 +24,30 @@ int BoxCount(const C_obj& o) { return std::clamp(o.hitBoxCount, 0, C_obj::kMaxHi
 
 }  // namespace
 
-bool HitTest(const C_obj& a, const C_obj& b) {
+std::optional<ContactPoint> ContactPlace(const C_obj& a, const C_obj& b) {
     for (int i = 0; i < BoxCount(b); ++i) {
         const Rect rb = WorldRect(b, b.hitBoxes[i]);
         for (int j = 0; j < BoxCount(a); ++j) {
-            if (Overlap(WorldRect(a, a.hitBoxes[j]), rb)) return true;
+            const Rect ra = WorldRect(a, a.hitBoxes[j]);
+            if (!Overlap(ra, rb)) continue;
+            const double middleX = (std::max(ra.left, rb.left) + std::min(ra.right, rb.right)) / 2;
+            const double middleY = (std::max(ra.top, rb.top) + std::min(ra.bottom, rb.bottom)) / 2;
+            return ContactPoint{middleX - a.x, middleY - a.y};
         }
     }
-    return false;
+    return std::nullopt;
 }
+
+bool HitTest(const C_obj& a, const C_obj& b) { return ContactPlace(a, b).has_value(); }
 
 void ContactPlayer(const C_obj& thing) {
     for (C_obj* o : objList) {
-        if (o->state != kStateActive || o->name != "zenta" || !HitTest(*o, thing)) continue;
+        if (o->state != kStateActive || o->name != "zenta") continue;
+        const auto touch = ContactPlace(*o, thing);
         auto* player = dynamic_cast<C_chara*>(o);
-        if (player && player->damageTimer <= 0) player->damage(1);
+        if (!touch || !player || player->damageTimer > 0) continue;
+        player->touchX = touch->x;
+        player->touchY = touch->y;
+        player->damage(1);
     }
 }

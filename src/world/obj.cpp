@@ -33,10 +33,10 @@ C_chara::C_chara() {
 
 void C_chara::draw() { drawPicture(graph, alpha); }
 
-void C_chara::drawPicture(int handle, int opacity) const {
+void C_chara::drawPicture(int handle, int opacity, double offsetX, double offsetY) const {
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, opacity);
-    const auto screenX = static_cast<float>(x - camX);
-    const auto screenY = static_cast<float>(y - camY);
+    const auto screenX = static_cast<float>(x + offsetX - camX);
+    const auto screenY = static_cast<float>(y + offsetY - camY);
     const double drawScale = static_cast<float>(scale);
     const double radians = static_cast<float>(angle * kPi / 180);
     DrawRotaGraphF(screenX, screenY, drawScale, radians, handle, 1, 0);

@@ -28,6 +28,10 @@ class C_obj {
     virtual void draw() {}
     virtual void kill() {}
     virtual void damage(int /*amount*/) {}
+    // How deep the draw pass draws the object: its drawOrder (larger is further back), unless
+    // for a moment it is shown in front of or behind its neighbours. Drawing only: the object
+    // keeps its place in the list.
+    virtual int drawDepth() const { return drawOrder; }
 
     void clearHitBoxes();
     // Arguments in the order left, top, right, bottom; a sixth box is ignored.
@@ -51,8 +55,9 @@ class C_chara : public C_obj {
   public:
     C_chara();
     void draw() override;  // the sprite: `graph` at the centre, with alpha, scale and angle
-    // A picture drawn as the sprite is, at its place with its scale and angle, at that opacity.
-    void drawPicture(int handle, int opacity) const;
+    // A picture drawn as the sprite is, at its place (moved by the offset) with its scale and
+    // angle, at that opacity.
+    void drawPicture(int handle, int opacity, double offsetX = 0.0, double offsetY = 0.0) const;
 
     // Advances the animation by one tick and returns the cel to show.
     int animate();
@@ -63,6 +68,9 @@ class C_chara : public C_obj {
     double groundSlope = 0.0;
     int hp = 0;
     int damageTimer = 0;
+    // Where a thing last hurt this sprite, from its centre: the place the drawing shows the hit.
+    double touchX = 0.0;
+    double touchY = 0.0;
     int graph = 0;  // image handle
     int phase = 0;
     int animCount = -1;  // negative: the next animate starts over

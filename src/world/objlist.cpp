@@ -1,5 +1,8 @@
 #include "world/objlist.h"
 
+#include <algorithm>
+#include <vector>
+
 ObjList objList;
 
 namespace {
@@ -112,11 +115,19 @@ void UpdatePass() {
     }
 }
 
+// The list is sorted by drawOrder, as the game keeps it; an object whose drawing depth differs
+// for a moment is drawn at that depth without being moved in the list.
 void DrawPass() {
     objList.sort(DrawsEarlier);
-    for (Node* cursor = objList.firstNode(); cursor != objList.sentinel(); cursor = cursor->next) {
-        if (cursor->obj->state < kStateRemovalRequested) cursor->obj->draw();
+    static std::vector<C_obj*> drawn;
+    drawn.clear();
+    for (C_obj* o : objList) {
+        if (o->state < kStateRemovalRequested) drawn.push_back(o);
     }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const C_obj* a, const C_obj* b) {
+        return a->drawDepth() > b->drawDepth();
+    });
+    for (C_obj* o : drawn) o->draw();
 }
 
 // An object asking to go is kept one more frame (state 3) so that others can still find it,
