@@ -170,7 +170,25 @@
     });
   }
 
+  // The sound's AudioContext, opened at once, while the game downloads (it takes a while to
+  // start), and here rather than by SDL, so that a browser that refuses one leaves the game
+  // running silently (SDL then finds no sound at all) and says so.
+  function openSound() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    try {
+      if (!Context) throw new Error('no Web Audio');
+      return {audioContext: new Context()};
+    } catch (error) {
+      window.AudioContext = undefined;
+      window.webkitAudioContext = undefined;
+      console.warn('the sound cannot start: ' + error);
+      window.setTimeout(function () { notice('sound'); });
+      return {};
+    }
+  }
+
   window.Module = {
+    SDL2: openSound(),
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },

@@ -3,8 +3,7 @@
 // a copy of those two in the browser's storage (IndexedDB, mounted at /save), read back when
 // the page opens and written again after every save, so a best time outlives the page. Two tabs
 // of the game save one at a time (the browser's lock), and each first takes the better of its
-// records and the stored ones, so neither loses the other's best. It also opens the sound's
-// AudioContext itself, so that a browser that refuses one leaves the game running silently.
+// records and the stored ones, so neither loses the other's best.
 
 Module.preRun = Module.preRun || [];
 
@@ -17,14 +16,10 @@ Module.preRun = Module.preRun || [];
   var startProblem = null;
   var told = typeof BroadcastChannel === 'function' ? new BroadcastChannel('pokotan-records') : null;
 
-  function pageSays(what) {
-    if (Module.pokotanNotice) Module.pokotanNotice(what);
-  }
-
   // On the game's log and, in words, on the page.
   function say(path, problem) {
     var text = String(problem && problem.message ? problem.message : problem);
-    pageSays('storage');
+    if (Module.pokotanNotice) Module.pokotanNotice('storage');
     if (Module.calledRun) {
       Module.ccall('pokotan_storage_failed', null, ['string', 'string'], [path, text]);
     } else {
@@ -92,24 +87,6 @@ Module.preRun = Module.preRun || [];
     };
   }
 
-  function openSound() {
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) {
-      pageSays('sound');
-      return;
-    }
-    try {
-      Module.SDL2 = Module.SDL2 || {};
-      Module.SDL2.audioContext = new Context();
-    } catch (error) {
-      // SDL would try again and fail inside the game: it finds no sound at all instead.
-      window.AudioContext = undefined;
-      window.webkitAudioContext = undefined;
-      console.warn('the sound cannot start: ' + error);
-      pageSays('sound');
-    }
-  }
-
   function storageOpens() {
     try {
       return typeof indexedDB !== 'undefined' && indexedDB !== null;
@@ -135,7 +112,6 @@ Module.preRun = Module.preRun || [];
   }
 
   Module.preRun.push(function () {
-    openSound();
     FS.mkdirTree('/game');
     FS.chdir('/game');
     FS.mkdir('/save');

@@ -11,9 +11,10 @@ the names hold Japanese characters), changed where the web page gains by it:
   Every output is decoded here and compared with its source: the same header, palette,
   transparency and unfiltered scanlines, hence the same pixels, or the run fails.
 - sound effects (*.wav, 16-bit PCM): mono when the two channels sound the same, and a lower
-  sample rate when the band that rate cannot carry holds next to nothing; both decided per file
-  by measurement (see MONO_BELOW_DB and RATE_BELOW_DB) and printed as a table. Still 16-bit PCM
-  WAV, which the web build's SDL_mixer reads.
+  sample rate when the band that rate cannot carry holds next to nothing, both decided per file
+  by measurement (see MONO_BELOW_DB and RATE_BELOW_DB) and printed as a table; then encoded by
+  lame at EFFECT_KBPS into the same file name (see there). The encoded effect must decode to
+  exactly its number of samples, or the run fails.
 - the music (*.mp3, a loop): encoded again by lame at MUSIC_KBPS. lame writes the encoder delay
   and padding in its header, as for the original (assets/sounds/music.py), and the decoded loop
   must keep exactly its number of samples, or the run fails.
@@ -81,18 +82,18 @@ MUSIC_LOST_WARN_DB = -30.0  # a brighter tune than that is named in the output, 
 # header, lame then leaves the header out, and the decoded loop grows by the encoder's delay.
 LAME_ENCODE = ["lame", "--noreplaygain", "--nohist", "-q", "2", "--abr", str(MUSIC_KBPS)]
 
-# A long effect goes into its file as MP3 instead of PCM, under the same name: SDL_mixer reads a
-# sound by its content, and the game takes off the encoder's delay and padding that lame's tag
-# records (a decoder that ignores the tag would start the sound late). Only the two long ones,
-# the cheering and the goal's stinger, are over this as PCM, and they are most of the effects'
-# bytes; both are noise-like and wide, where 128 kbit/s joint stereo is transparent. The short
-# ones, sharp attacks that an MP3 frame would smear, stay PCM.
-MP3_EFFECT_OVER_BYTES = 100_000
+# Every effect then goes into its file as MP3 instead of PCM, under the same name: SDL_mixer reads
+# a sound by its content, and the game takes off the encoder's delay and padding that lame's tag
+# records (a decoder that ignores the tag would start the sound late), so each starts on its
+# very first sample as the PCM did. At 128 kbit/s (a channel's worth for the mono ones) lame is
+# transparent on these; the effects come to a half of their PCM bytes gzipped, which is half a
+# second less before the page's first frame on a slow line. The difference to the PCM, printed
+# per file, is a perceptual coder's: it says how much the waveform changed, not what is heard.
 EFFECT_KBPS = 128
 EFFECT_ENCODE = ["lame", "--noreplaygain", "--nohist", "-q", "2", "-b", str(EFFECT_KBPS)]
 
 TOOLS = {"optipng": "optipng", "sox": "sox", "lame": "lame"}  # command: its Debian package
-BUDGET = 900_000  # the data's share of the page's 1.5 MB, gzipped, beside 0.47 MB of code
+BUDGET = 1_050_000  # all of SRC, gzipped: the data's share of the page's 1.5 MB beside 0.42 MB of code
 
 TEMP_PREFIX = ".slim-data-"  # an output being written, beside its place in OUT
 KINDS = {".png": "pictures", ".wav": "effects", ".mp3": "music", ".csv": "maps"}
@@ -340,9 +341,15 @@ def effect_plan(path):
     return out_channels, out_rate, figures
 
 
-def is_wav(path):
+def mp3_format(path):
+    """-> (channels, rate) of an MP3 file, from its first frame's header (MPEG 1 or 2)."""
     with open(path, "rb") as f:
-        return f.read(4) == b"RIFF"
+        head = f.read(4)
+    if len(head) < 4 or head[0] != 0xFF or head[1] & 0xE0 != 0xE0:
+        raise SlimError(f"{path}: not an MP3 file")
+    version, rate_index = (head[1] >> 3) & 3, (head[2] >> 2) & 3
+    rate = (44100, 48000, 32000, 0)[rate_index] >> {3: 0, 2: 1, 0: 2}.get(version, 0)
+    return (1 if head[3] >> 6 == 3 else 2), rate
 
 
 def encode_effect(pcm, tmp, figures):
@@ -395,10 +402,7 @@ def slim_effect(src, tmp):
     pcm = tmp + ".pcm.wav"
     try:
         write_pcm(src, pcm, channels, rate, out_channels, out_rate, frames)
-        if os.path.getsize(pcm) > MP3_EFFECT_OVER_BYTES:
-            encode_effect(pcm, tmp, figures)
-        else:
-            os.replace(pcm, tmp)
+        encode_effect(pcm, tmp, figures)
     finally:
         if os.path.exists(pcm):
             os.unlink(pcm)
@@ -408,9 +412,7 @@ def slim_effect(src, tmp):
 def effect_row(name, src, out, result):
     """One line of the effects table; result is None for a file kept from an earlier run."""
     if result is None:
-        a = read_wav(src)
-        b = read_wav(out) if is_wav(out) else (a[0], a[1])
-        result = (a[0], a[1], b[0], b[1], None)
+        result = read_wav(src)[:2] + mp3_format(out) + (None,)
     channels, rate, out_channels, out_rate, figures = result
 
     def fmt(x):
@@ -425,8 +427,7 @@ def effect_row(name, src, out, result):
                               else f">{band_edge(r)} Hz       -" for r in RATES] +
                              ([f"MP3 difference {fmt(figures['mp3'])}"] if "mp3" in figures
                               else []))
-    form = "PCM" if is_wav(out) else "MP3"
-    return (f"  {padded(name, 22)} {channels}ch {rate:>5} -> {form} {out_channels}ch "
+    return (f"  {padded(name, 22)} {channels}ch {rate:>5} -> MP3 {out_channels}ch "
             f"{out_rate:>5}  {os.path.getsize(src):>8} -> {os.path.getsize(out):>8}  {measured}")
 
 

@@ -77,7 +77,10 @@ const running = () => window.Module && Module.calledRun && Module._pokotan_frame
 
 function watch(page, problems) {
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    // The game's own log comes as warnings: a picture or sound it cannot use is a problem too.
+    if (message.type() === 'error' || /cannot (load|decode)/.test(message.text())) {
+      problems.push(`console: ${message.text()}`);
+    }
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   // A request cut short because the page went away is not a failure of the page.

@@ -280,19 +280,30 @@ class SlimFolderTest(unittest.TestCase):
         self.assertEqual(names(self.out), names(self.src))
         self.assertIn("readme.txt", self.first.stdout)  # a file the game does not know is named
 
+    def decoded(self, out):
+        """The MP3 decoded as lame decodes it, honouring its tag's delay and padding."""
+        wav = os.path.join(self.tmp, "decoded.wav")
+        subprocess.run(["lame", "--quiet", "--decode", out, wav], check=True)
+        return wav_info(wav)
+
     def test_effects_go_mono_and_to_a_lower_rate_only_where_nothing_is_lost(self):
-        for name, make, channels, rate in EFFECTS:
+        for name, _, channels, rate in EFFECTS:
             with self.subTest(name):
                 src, out = self.path("oto", "se", name)
-                got = wav_info(out)
+                got = self.decoded(out)
                 self.assertEqual(got[:2], (channels, rate))
-                self.assertAlmostEqual(got[2], wav_info(src)[2] * rate / RATE, delta=1)
-                if len(make()) == 1 and rate == RATE:  # nothing to change: the very file
-                    self.assertEqual(read_bytes(out), read_bytes(src))
+                self.assertEqual(got[2], round(wav_info(src)[2] * rate / RATE))
 
-    def test_equal_channels_give_their_very_samples(self):
-        src, out = self.path("oto", "se", "同じ高音.wav")
-        self.assertEqual(wav_info(out)[3], wav_info(src)[3][0::2])
+    def test_effects_are_mp3_that_start_on_their_first_sample(self):
+        src, out = self.path("oto", "se", "違う左右.wav")
+        self.assertFalse(read_bytes(out).startswith(b"RIFF"))
+        self.assertEqual(slim_data.mp3_format(out), (2, 22050))
+        got, fade = self.decoded(out)[3], int(22050 * 0.005)
+        first = sum(x * x for x in got[:2 * fade]) / (2 * fade)
+        whole = sum(x * x for x in got) / len(got)
+        # The tone fades in over 10 ms: its first 5 ms hold about a twelfth of its power; an
+        # encoder's delay of 1105 samples would leave them silent.
+        self.assertGreater(first, whole / 40)
 
     def test_pictures_keep_their_pixels_and_rgba(self):
         src, out = self.path("gazo", "みけ.png")
