@@ -25,14 +25,24 @@
     sound: 'This browser could not start the sound: the game plays silently.',
   };
 
-  // Something the game can run without.
+  // Something the game can run without: said once, until the player closes it.
   function notice(what) {
+    var notices = $('notices');
+    if (notices.querySelector('[data-what="' + what + '"]')) return;
     var line = document.createElement('p');
     line.textContent = NOTICES[what];
     line.dataset.what = what;
-    if ($('notices').querySelector('[data-what="' + what + '"]')) return;
-    $('notices').appendChild(line);
-    $('notices').hidden = false;
+    var close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = '×';
+    close.title = 'close';
+    close.addEventListener('click', function () {
+      line.remove();
+      notices.hidden = !notices.children.length;
+    });
+    line.appendChild(close);
+    notices.appendChild(line);
+    notices.hidden = false;
   }
 
   // Something that stops the game: said instead of the loading bar or over the frame.

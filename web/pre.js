@@ -16,7 +16,7 @@ Module.preRun = Module.preRun || [];
   var startProblem = null;
   var told = typeof BroadcastChannel === 'function' ? new BroadcastChannel('pokotan-records') : null;
 
-  // On the game's log and, in words, on the page.
+  // On the console and, in words, on the page.
   function say(path, problem) {
     var text = String(problem && problem.message ? problem.message : problem);
     if (Module.pokotanNotice) Module.pokotanNotice('storage');

@@ -172,8 +172,9 @@ FileLock::~FileLock() {
 
 #ifdef __EMSCRIPTEN__
 // The page says so when the browser's storage refuses a file (full, or not allowed); the game
-// goes on with the file in memory.
+// goes on with the file in memory. The page tells the player in words, so this goes to the
+// page's console only, not over the frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void pokotan_storage_failed(const char* path, const char* why) {
-    printfDx("%s is not kept in the browser's storage: %s\n", path, why);
+    std::fprintf(stderr, "%s is not kept in the browser's storage: %s\n", path, why);
 }
 #endif

@@ -521,7 +521,7 @@ async function failures(browser, origin) {
     (context) => context.addInitScript(() => {
       indexedDB.open = () => { throw new DOMException('the storage is full', 'QuotaExceededError'); };
     }), /records are not kept/);
-  check('a storage that refuses is said on the game\'s log too',
+  check('a storage that refuses is said on the page\'s console too',
     logged.some((text) => text.includes('is not kept in the browser\'s storage')));
   await noticeSaid(browser, origin, { name: 'a sound that cannot start', shot: 'no-sound' },
     (context) => context.addInitScript(() => {
