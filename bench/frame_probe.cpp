@@ -6,7 +6,9 @@
 //
 // The file: "first_present_unix_ns N", "first_present_thread_cpu_ns N" (the CPU time of the
 // thread that showed the first frame, up to it), "peak_rss_kb N", then one
-// "MONOTONIC_NS CPU_NS" line a frame. At the first frame a file of the same name with ".shown"
+// "MONOTONIC_NS CPU_NS" line a frame. Beside it, a file of the same name with ".steps" added
+// holds the MONOTONIC_NS of every step the game took, shown or not (each reads the keyboard
+// once, through SDL_GetKeyboardState). At the first frame a file of the same name with ".shown"
 // added appears, for scripts that wait for the window to come alive; it holds the
 // renderer the program chose as SDL's environment settings ("SDL_RENDER_DRIVER=software",
 // and "SDL_FRAMEBUFFER_ACCELERATION=0" when the program set that), so that a reference
@@ -36,13 +38,18 @@ struct Frame {
 
 class Probe {
   public:
-    Probe() { frames_.reserve(1 << 16); }
+    Probe() {
+        frames_.reserve(1 << 16);
+        steps_.reserve(1 << 16);
+    }
     ~Probe() { write(); }
 
     void presented(SDL_Renderer* renderer) {
         if (frames_.empty()) shown(renderer);
         frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID)});
     }
+
+    void stepped() { steps_.push_back(Nanoseconds(CLOCK_MONOTONIC)); }
 
   private:
     void shown(SDL_Renderer* renderer) {
@@ -84,9 +91,14 @@ class Probe {
             std::fprintf(file, "%lld %lld\n", frame.monotonic, frame.cpu);
         }
         std::fclose(file);
+        if (std::FILE* steps = std::fopen((std::string(path) + ".steps").c_str(), "w")) {
+            for (const long long step : steps_) std::fprintf(steps, "%lld\n", step);
+            std::fclose(steps);
+        }
     }
 
     std::vector<Frame> frames_;
+    std::vector<long long> steps_;
     long long firstPresent_ = 0;
     long long firstPresentThreadCpu_ = 0;
 };
@@ -100,4 +112,11 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     static const auto real = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
     real(renderer);
     probe.presented(renderer);
+}
+
+extern "C" const Uint8* SDL_GetKeyboardState(int* numkeys) {
+    using Read = const Uint8* (*)(int*);
+    static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "SDL_GetKeyboardState"));
+    probe.stepped();
+    return real(numkeys);
 }

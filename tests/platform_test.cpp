@@ -279,14 +279,37 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFile) {
     EXPECT_FALSE(fs::exists(folder / "record.tmp"));
 }
 
-TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFile) {
+TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldFileAndSaysWhy) {
     const fs::path path = folder / "record";
     std::ofstream(path) << "old";
     fs::create_directory(folder / "record.tmp");  // the temporary file cannot be made
     const std::uint8_t bytes[] = {1, 2, 3};
-    EXPECT_FALSE(WriteFileAtomically(path.c_str(), bytes));
+    std::string why;
+    EXPECT_FALSE(WriteFileAtomically(path.c_str(), bytes, &why));
     EXPECT_EQ(read(path), "old");
-    EXPECT_FALSE(WriteFileAtomically((folder / "no-folder" / "x").c_str(), bytes));
+    EXPECT_NE(why.find((folder / "record.tmp").string()), std::string::npos) << why;
+    EXPECT_NE(why.find("Is a directory"), std::string::npos) << why;
+    EXPECT_FALSE(WriteFileAtomically((folder / "no-folder" / "x").c_str(), bytes, &why));
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
+}
+
+// A player who keeps the records elsewhere links them into the game's folder: a write goes where
+// the links lead (each relative to its own folder) and every link stays a link.
+TEST_F(FilesTest, AtomicWriteGoesThroughSymbolicLinks) {
+    fs::create_directories(folder / "kept" / "deeper");
+    std::ofstream(folder / "kept" / "deeper" / "records") << "old";
+    fs::create_symlink("deeper/records", folder / "kept" / "link");   // relative, in kept/
+    fs::create_symlink(folder / "kept" / "link", folder / "record");  // a link to a link
+    fs::create_symlink("kept/new", folder / "dangling");              // its file not made yet
+    const std::uint8_t bytes[] = {7, 8};
+    ASSERT_TRUE(WriteFileAtomically((folder / "record").c_str(), bytes));
+    ASSERT_TRUE(WriteFileAtomically((folder / "dangling").c_str(), bytes));
+    EXPECT_TRUE(fs::is_symlink(folder / "record"));
+    EXPECT_TRUE(fs::is_symlink(folder / "kept" / "link"));
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling"));
+    EXPECT_EQ(read(folder / "kept" / "deeper" / "records"), std::string("\x07\x08", 2));
+    EXPECT_EQ(read(folder / "kept" / "new"), std::string("\x07\x08", 2));
+    EXPECT_EQ(read(folder / "record"), std::string("\x07\x08", 2));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Every file a player can damage or edit by hand: the game starts from it, plays a scripted
 // minute, says what it did not accept and carries on. And the records file, written by a process
 // that is killed at random moments, is always whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless.h"
@@ -747,7 +750,9 @@ SaveRecord MadeBy(int game, int round) {
             bestTime[i] = std::min<int>(bestTime[i], made.bestTime[i]);
         bestDistance = std::max<int>(bestDistance, made.bestDistance);
         WriteSaveFile();
+        SavePendingRecords();  // the next frame's try, when the other game held the lock
     }
+    FinishPendingRecords();
     _exit(0);
 }
 
@@ -756,6 +761,91 @@ bool NoWorse(const SaveRecord& now, const SaveRecord& before) {
         now.congUnlocked >= before.congUnlocked && now.bestDistance >= before.bestDistance;
     for (int i = 0; i < kCourseCount; ++i) noWorse &= now.bestTime[i] <= before.bestTime[i];
     return noWorse;
+}
+
+// Another copy of the game that holds the records' lock until told to let go.
+class LockHolder {
+  public:
+    LockHolder() {
+        int held[2];
+        EXPECT_EQ(pipe(held), 0);
+        EXPECT_EQ(pipe(release_), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            const int lock = open("datasave.dat.lock", O_RDWR | O_CREAT, 0666);
+            char go = 0;
+            if (lock < 0 || flock(lock, LOCK_EX) != 0 || write(held[1], &go, 1) != 1) _exit(1);
+            if (read(release_[0], &go, 1) < 0) _exit(1);
+            _exit(0);
+        }
+        char ready = 0;
+        EXPECT_EQ(read(held[0], &ready, 1), 1);
+        close(held[0]);
+        close(held[1]);
+    }
+    ~LockHolder() { LetGo(); }
+
+    void LetGo() {
+        if (child_ <= 0) return;
+        const char go = 1;
+        EXPECT_EQ(write(release_[1], &go, 1), 1);
+        waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+  private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+};
+
+// While another copy of the game holds the lock, a save returns at once and the frames go on;
+// the records wait in memory, the console says so after a second, and they are saved as soon
+// as the lock is let go.
+TEST(HeldLock, TheSaveWaitsWithoutHoldingUpTheFrame) {
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(MakeGameFolder());
+    SetDefaultRecords();
+    WriteSaveFile();
+    const std::string before = ReadFile("datasave.dat");
+    LockHolder other;
+    bestDistance = 777;
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    WriteSaveFile();
+    for (int frame = 0; frame < 60; ++frame) SavePendingRecords();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string waiting = ReadFile("datasave.dat");
+    other.LetGo();
+    int frames = 0;
+    while (ReadFile("datasave.dat") == before && frames++ < 120) SavePendingRecords();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string after = ReadFile("datasave.dat");
+    fs::current_path(previousFolder);
+    EXPECT_LT(took, std::chrono::milliseconds(200)) << "a second of frames held up by the save";
+    EXPECT_EQ(waiting, before);
+    EXPECT_NE(said.find("held by another copy of the game"), std::string::npos) << said;
+    EXPECT_NE(said.find("the records that waited are saved"), std::string::npos) << said;
+    EXPECT_EQ(RecordIn(after)->bestDistance, 777);
+}
+
+// At the end of the program a waiting save waits a little for the lock.
+TEST(HeldLock, AtTheEndTheWaitingSaveWaitsForTheLock) {
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(MakeGameFolder());
+    SetDefaultRecords();
+    LockHolder other;
+    bestTime[1] = 65432;
+    WriteSaveFile();
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.LetGo();
+    });
+    FinishPendingRecords();
+    letGo.join();
+    const std::string saved = ReadFile("datasave.dat");
+    fs::current_path(previousFolder);
+    ASSERT_TRUE(RecordIn(saved)) << saved.size() << " bytes";
+    EXPECT_EQ(RecordIn(saved)->bestTime[1], 65432);
 }
 
 // Two games save at the same time, again and again, while the file is watched: every read finds

@@ -315,6 +315,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {
         {{"--version"}, 0, "pokotan " POKOTAN_VERSION "\n", false},
         {{"--fullscreen"}, 2, "", true},
         {{"data"}, 2, "", true},
+        {{"--help", "extra"}, 2, "", true},
+        {{"--version", "--help"}, 2, "", true},
     };
     for (const ArgumentCase& c : cases) {
         std::ostringstream out;
@@ -329,18 +331,32 @@ TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {
     }
 }
 
-TEST(CommandLine, DataIsFoundWhenAnyOfItsFoldersIsThere) {
+TEST(CommandLine, DataIsFoundOnlyWithAllThreeFoldersAndTheMissingOnesAreNamed) {
     const auto folder = std::filesystem::temp_directory_path() / "pokotan-no-data";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directory(folder);
-    std::ostringstream err;
-    EXPECT_FALSE(FindGameData(folder, err));
-    EXPECT_NE(err.str().find(folder.string()), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("data/"), std::string::npos) << err.str();
-    std::filesystem::create_directory(folder / "csv");  // the rest missing: start, and log it
-    std::ostringstream quiet;
-    EXPECT_TRUE(FindGameData(folder, quiet));
-    EXPECT_EQ(quiet.str(), "");
+    struct Case {
+        std::vector<const char*> present;
+        const char* named;  // in the complaint, or nullptr when the data is found
+    };
+    const Case cases[] = {
+        {{}, "gazo/, oto/, csv/ are missing"},
+        {{"csv"}, "gazo/, oto/ are missing"},
+        {{"gazo", "csv"}, "oto/ is missing"},
+        {{"gazo", "oto", "csv"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        for (const char* name : c.present) std::filesystem::create_directory(folder / name);
+        std::ostringstream err;
+        EXPECT_EQ(FindGameData(folder, err), c.named == nullptr) << err.str();
+        if (!c.named) {
+            EXPECT_EQ(err.str(), "");
+            continue;
+        }
+        EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(folder.string()), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("data/"), std::string::npos) << err.str();
+    }
     std::filesystem::remove_all(folder);
 }
 

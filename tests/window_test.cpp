@@ -238,6 +238,58 @@ TEST(FlipPacing, LightFramesMeetEveryDeadline) {
     for (std::size_t i = 1; i < paced.met.size(); ++i) EXPECT_TRUE(paced.met[i]) << i;
 }
 
+// Frames that begin `frameMs` apart (a display that shows one at that pace, each frame starting
+// right after the last was shown, and unseen ones at once): the game time the steps make of the
+// real time, and the most steps in a row unseen.
+struct CatchUp {
+    double gameToReal;
+    int mostUnseenInARow;
+};
+
+CatchUp RunSteps(double frameMs, double seconds, double stallMs = 0) {
+    StepCatchUp clock;
+    double now = 1000;
+    std::int64_t steps = 0;
+    int inARow = 0, most = 0;
+    while (now < 1000 + seconds * 1000) {
+        const bool unseen = StepUnseen(clock, now, kFrameMilliseconds);
+        ++steps;
+        inARow = unseen ? inARow + 1 : 0;
+        most = std::max(most, inARow);
+        now += unseen ? 0.2 : frameMs;
+        if (steps == 100) now += stallMs;  // a moment the whole machine stood still
+    }
+    return {static_cast<double>(steps) * kFrameMilliseconds / (now - 1000), most};
+}
+
+TEST(StepCatchUp, TheGameKeepsItsSpeedWhateverTheDisplaysPace) {
+    const struct {
+        const char* what;
+        double frameMs;
+        double gameToReal;  // within 1 %
+        int mostUnseen;
+    } cases[] = {
+        {"frames on time", 16.0, 1.0, 0},
+        {"a compositor showing a frame every 20 ms", 20.0, 1.0, 1},
+        {"weston under load, 23 ms (43 frames a second)", 23.3, 1.0, 1},
+        {"47 ms a frame", 47.0, 1.0, 2},
+        {"90 ms a frame", 90.0, 1.0, 5},
+        {"a display far too slow: 150 ms a frame, a few steps shown in one at most", 150.0,
+         (kMostUnseenSteps + 1) * 16.0 / 150.0, kMostUnseenSteps},
+    };
+    for (const auto& c : cases) {
+        const CatchUp run = RunSteps(c.frameMs, 20);
+        EXPECT_NEAR(run.gameToReal, c.gameToReal, 0.01) << c.what;
+        EXPECT_EQ(run.mostUnseenInARow, c.mostUnseen) << c.what;
+    }
+}
+
+TEST(StepCatchUp, AStallIsLetGoRatherThanRacedThrough) {
+    const CatchUp run = RunSteps(16.0, 10, 2000);
+    EXPECT_EQ(run.mostUnseenInARow, kMostUnseenSteps);
+    EXPECT_NEAR(run.gameToReal, 8.0 / 10.0, 0.02);  // the two stalled seconds are not made up
+}
+
 // --- Focus ----------------------------------------------------------------------------------
 
 TEST(InputScriptFocus, ParsesFocusLinesAndRejectsExtraWords) {

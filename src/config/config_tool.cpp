@@ -136,8 +136,10 @@ std::string Sharing(const ButtonMap& map, Button button, bool pad) {
 }
 
 ConfigOutcome Save(const std::string& path, const ButtonMap& map, const std::string& said) {
-    if (!WriteFileAtomically(path.c_str(), EncodeButtonMap(map))) {
-        return {1, "", "pokotan-config: cannot write " + path + "; it is left as it was\n"};
+    std::string why;
+    if (!WriteFileAtomically(path.c_str(), EncodeButtonMap(map), &why)) {
+        return {1, "",
+                "pokotan-config: cannot write " + path + " (" + why + "); it is left as it was\n"};
     }
     return {0, said + "saved " + path + "\n" + Table(map), ""};
 }

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -187,11 +191,30 @@ void Pause(const Sound& sound, Buffer& buffer) {
     if (RealPlayback()) Mix_Pause(buffer.channel);
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA's library writes a line to standard error for each step of a failed open (nine when
+// there is no sound card); the game says it once, in its own words, when no device opens.
+// SDL loads the library itself, so its handler is set through the same library here.
+void QuietenAlsa() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(DropAlsaMessage);
+#endif
+}
+
 }  // namespace
 
 namespace platform {
 
 void InitAudio() {
+    QuietenAlsa();
     auto& state = audio();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(kMixFrequency, AUDIO_S16SYS, 2, 1024) != 0) {

@@ -1,10 +1,14 @@
 #include "platform/files.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,8 +16,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -75,12 +77,38 @@ void SyncFolder(const std::filesystem::path& file) {
 #endif
 }
 
-bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes) {
+// What failed, in words: the step and the system's reason.
+std::string Failed(const char* step, const std::string& path, int error) {
+    return std::string(step) + " " + path + ": " + std::strerror(error);
+}
+
+bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes,
+                    std::string& why) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file) {
+        why = Failed("cannot make", path, errno);
+        return false;
+    }
     const bool written =
         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && SyncToDisk(file);
-    return std::fclose(file) == 0 && written;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) why = Failed("cannot write", path, written ? errno : writeError);
+    return written && closed;
+}
+
+// Where a write of the file lands: the file itself, or where its symbolic links lead (each
+// link relative to its own folder), so that replacing it keeps the links.
+std::filesystem::path WrittenPath(const std::filesystem::path& path) {
+    constexpr int kMostLinks = 40;  // as the system's own path lookup allows
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int hops = 0; hops < kMostLinks && std::filesystem::is_symlink(target, error); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
 }
 
 #ifndef _WIN32
@@ -91,11 +119,19 @@ int OpenLockFile(const char* path) {
     return descriptor >= 0 ? descriptor : open(path, O_RDONLY | O_CLOEXEC);
 }
 
-bool WaitForLock(int descriptor) {
-    while (flock(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
+enum class Locking { kHeld, kBusy, kUnlockable };
+
+// Tries the lock until it is free or the patience runs out.
+Locking TakeLock(int descriptor, std::chrono::milliseconds patience) {
+    constexpr auto kRetry = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return Locking::kHeld;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Locking::kUnlockable;
+        if (std::chrono::steady_clock::now() >= giveUp) return Locking::kBusy;
+        std::this_thread::sleep_for(kRetry);
     }
-    return true;
 }
 #endif
 
@@ -133,40 +169,45 @@ int FileRead_close(int fileHandle) {
     return 0;
 }
 
-bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes) {
-    const std::string temporary = std::string(path) + ".tmp";
+bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes, std::string* why) {
+    const std::string target = WrittenPath(path).string();
+    const std::string temporary = target + ".tmp";
+    std::string failure;
     std::error_code error;
-    if (!WriteTemporary(temporary, bytes)) {
-        std::filesystem::remove(temporary, error);
-        return false;
+    if (WriteTemporary(temporary, bytes, failure)) {
+        std::filesystem::rename(temporary, target, error);
+        if (!error) {
+            SyncFolder(target);
+            KeepInBrowserStorage(path);
+            return true;
+        }
+        failure = "cannot replace " + target + ": " + error.message();
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    SyncFolder(path);
-    KeepInBrowserStorage(path);
-    return true;
+    std::filesystem::remove(temporary, error);
+    if (why) *why = failure;
+    return false;
 }
 
-FileLock::FileLock(const char* path) {
+FileLock::FileLock(const char* path, std::chrono::milliseconds patience) {
 #ifndef _WIN32
-    descriptor = OpenLockFile(path);
-    if (descriptor >= 0 && !WaitForLock(descriptor)) {
-        close(descriptor);
-        descriptor = -1;
-    }
+    descriptor_ = OpenLockFile(path);
+    if (descriptor_ < 0) return;
+    const Locking locking = TakeLock(descriptor_, patience);
+    if (locking == Locking::kHeld) return;
+    busy_ = locking == Locking::kBusy;
+    close(descriptor_);
+    descriptor_ = -1;
 #else
     (void)path;
+    (void)patience;
 #endif
 }
 
 FileLock::~FileLock() {
 #ifndef _WIN32
-    if (descriptor < 0) return;
-    flock(descriptor, LOCK_UN);
-    close(descriptor);
+    if (descriptor_ < 0) return;
+    flock(descriptor_, LOCK_UN);
+    close(descriptor_);
 #endif
 }
 

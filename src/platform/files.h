@@ -1,8 +1,10 @@
 // Byte-wise reading of the game's data files, and the safe replacement of a written file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <string>
 
 // Returns a handle, or 0 when the file cannot be opened. Paths are UTF-8.
 int FileRead_open(const char* filePath, int async = 0);
@@ -10,24 +12,31 @@ int FileRead_getc(int fileHandle);  // the next byte 0..255, or -1 at the end or
 int FileRead_close(int fileHandle);
 
 // Replaces the file with these bytes in one step: they go to a temporary file in the same
-// folder, which is flushed to the disk and renamed over the file. On any failure the old file
-// is left as it was and false is returned.
-bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes);
+// folder, which is flushed to the disk and renamed over the file. A file that is a symbolic link
+// (a player's records kept elsewhere) is written where the link leads, and the link stays. On any
+// failure the old file is left as it was, false is returned and `why` (when given) says what
+// failed, in words.
+bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes,
+                         std::string* why = nullptr);
 
 // An exclusive lock on the file at `path` (made empty when missing), held while the object lives,
 // so that copies of the game running at once take turns at reading, changing and replacing a data
 // file. Lock a file of its own beside the data, never the data file: the data file is replaced by
-// a rename, and a lock on it would stay with the old file. Waits while another process holds the
-// lock; the lock goes with a process that ends holding it. When the file cannot be opened or
-// locked (a read-only folder without it, a file system without locks) nothing is held and the
-// caller goes on unlocked.
+// a rename, and a lock on it would stay with the old file. The lock goes with a process that ends
+// holding it. When another process holds it, it waits for it up to `patience` (zero: it only
+// tries) and is then Busy(), holding nothing. When the file cannot be opened or locked (a
+// read-only folder without it, a file system without locks) nothing is held and the caller goes
+// on unlocked.
 class FileLock {
   public:
-    explicit FileLock(const char* path);
+    FileLock(const char* path, std::chrono::milliseconds patience);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    bool Busy() const { return busy_; }
+
   private:
-    int descriptor = -1;
+    int descriptor_ = -1;
+    bool busy_ = false;
 };

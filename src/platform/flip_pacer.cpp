@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "platform/window_math.h"
 
@@ -12,17 +13,32 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kRetraceSample = 60;  // flips: about a second
+constexpr double kWatchMs = 1000;           // the retrace is judged over the last second
+constexpr std::size_t kFewestPresents = 8;  // and never on fewer flips than these
+// Once the retrace has kept its pace, only a pace further off hands it to the timer, so that a
+// display near the edge does not switch back and forth.
+constexpr double kLeaveTolerance = 0.06;
+constexpr double kTrialEveryMs = 10000;  // on the timer, the retrace is tried again this often
+
+std::vector<double> Intervals(const std::deque<double>& times) {
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < times.size(); ++i) intervals.push_back(times[i] - times[i - 1]);
+    return intervals;
+}
 
 }  // namespace
 
 void FlipPacer::Start() {
     clockStart_ = SDL_GetPerformanceCounter();
-    deadline_ = 0;
     workSeen_ = 0;
     frameStart_ = -1;
-    lastPresent_ = -1;
-    retraceIntervals_.clear();
+    Restart();
+}
+
+void FlipPacer::Restart() {
+    deadline_ = 0;
+    steps_ = {};
+    presents_.clear();
 }
 
 std::uint64_t FlipPacer::Elapsed() const { return SDL_GetPerformanceCounter() - clockStart_; }
@@ -57,13 +73,20 @@ bool FlipPacer::SleepUntil(double milliseconds) const {
     return SDL_GetPerformanceCounter() < target + frequency / 1000;
 }
 
-void FlipPacer::WaitForFrameStart(int intervalMs) {
-    if (intervalMs > 0 && deadline_ > 0) {
+// On the retrace a step is a refresh of the display; on the timer, the frame interval.
+double FlipPacer::StepMs(int intervalMs) const {
+    return onRetrace_ && displayHz_ > 0 ? 1000.0 / displayHz_ : intervalMs;
+}
+
+bool FlipPacer::BeginFrame(int intervalMs, bool lateInput) {
+    const bool shown = intervalMs <= 0 || !StepUnseen(steps_, NowMs(), StepMs(intervalMs));
+    if (shown && lateInput && intervalMs > 0 && deadline_ > 0) {
         const std::size_t seen = std::min(workSeen_, recentWork_.size());
         const double lead = InputLeadMs(std::span(recentWork_.data(), seen), intervalMs);
         SleepUntil(static_cast<double>(deadline_) - lead);
     }
     frameStart_ = NowMs();
+    return shown;
 }
 
 void FlipPacer::WaitForDeadline(int intervalMs) {
@@ -77,24 +100,48 @@ void FlipPacer::WaitForDeadline(int intervalMs) {
 }
 
 void FlipPacer::RetraceOn(int refreshHz) {
-    refreshHz_ = refreshHz;
-    lastPresent_ = -1;
-    retraceIntervals_.clear();
+    displayHz_ = refreshHz;
+    onRetrace_ = true;
+    onTrial_ = true;
+    retraceSince_ = NowMs();
+    Restart();
 }
 
-bool FlipPacer::Presented() {
+void FlipPacer::RetraceOff() {
+    displayHz_ = 0;
+    onRetrace_ = false;
+    Restart();
+}
+
+RetraceChange FlipPacer::Presented() {
     const double now = NowMs();
-    if (refreshHz_ == 0 || retraceIntervals_.size() >= kRetraceSample) return true;
-    if (lastPresent_ >= 0) retraceIntervals_.push_back(now - lastPresent_);
-    lastPresent_ = now;
-    if (retraceIntervals_.size() < kRetraceSample) return true;
-    if (RetraceKeepsPace(retraceIntervals_, refreshHz_)) return true;
-    SDL_Log(
-        "pacing: the retrace came every %.1f ms on a display that reports %d Hz; the timer "
-        "paces the frames from now on",
-        MiddleOf(retraceIntervals_), refreshHz_);
-    refreshHz_ = 0;
-    return false;
+    presents_.push_back(now);
+    while (presents_.front() < now - kWatchMs) presents_.pop_front();
+    if (!onRetrace_) {
+        const bool trial = displayHz_ > 0 && now - retraceSince_ >= kTrialEveryMs;
+        if (trial) RetraceOn(displayHz_);
+        return trial ? RetraceChange::kTurnOn : RetraceChange::kNone;
+    }
+    if (now - retraceSince_ < kWatchMs || presents_.size() < kFewestPresents)
+        return RetraceChange::kNone;
+    const std::vector<double> intervals = Intervals(presents_);
+    if (RetraceKeepsPace(intervals, displayHz_, onTrial_ ? kRetraceTolerance : kLeaveTolerance)) {
+        if (onTrial_) SDL_Log("pacing: the display's retrace (%d Hz)", displayHz_);
+        onTrial_ = false;
+        return RetraceChange::kNone;
+    }
+    // Said when a retrace that kept its pace slows, and at the first trial: not at every one.
+    if (!onTrial_ || !triedBefore_) {
+        SDL_Log(
+            "pacing: the retrace came every %.1f ms on a display that reports %d Hz; the "
+            "timer paces the frames, a frame every 16 ms",
+            MiddleOf(intervals), displayHz_);
+    }
+    triedBefore_ = true;
+    onRetrace_ = false;
+    retraceSince_ = now;
+    Restart();
+    return RetraceChange::kTurnOff;
 }
 
 }  // namespace platform

@@ -165,16 +165,47 @@ void DrawLogOverlay() {
 
 }  // namespace platform
 
-int printfDx(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+namespace {
+
+std::string Formatted(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+void WriteConsoleLine(const std::string& text) {
+    std::fprintf(stderr, "pokotan: %s\n", text.c_str());
+}
+
+// Without SDL's "INFO: " before every line: the priority says nothing to a player.
+void SdlLogLine(void*, int, SDL_LogPriority, const char* message) { WriteConsoleLine(message); }
+
+}  // namespace
+
+namespace platform {
+
+void SendSdlLogToConsole() { SDL_LogSetOutputFunction(SdlLogLine, nullptr); }
+
+}  // namespace platform
+
+void LogToConsole(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = Formatted(format, args);
     va_end(args);
+    WriteConsoleLine(text);
+}
+
+int printfDx(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = Formatted(format, args);
+    va_end(args);
+    const int length = static_cast<int>(text.size());
     std::fputs(text.c_str(), stderr);
     AddText(text);
     if (State().logListener) State().logListener(text);

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/log.h"
 #include "platform/pad.h"
 
 namespace platform {
@@ -59,6 +60,7 @@ int SetLateInput(int late) {
 int DxLib_Init() {
     auto& state = State();
     if (state.initialised) return 0;
+    platform::SendSdlLogToConsole();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!state.mode->StartSdl()) return -1;
     state.closed = false;

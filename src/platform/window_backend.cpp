@@ -21,6 +21,8 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Texture* frame = nullptr;  // the 512 x 384 frame, scaled at the flip
     platform::FlipPacer pacer;
+    bool hidden = false;      // minimised or hidden: nothing is drawn and the frames slow down
+    bool catchingUp = false;  // this frame's step is taken unseen, at once
     std::bitset<SDL_NUM_SCANCODES> toggleKeys;  // keys held since they toggled full screen
     // Keys that went down since the game last read them: a tap shorter than a frame still
     // reads as down once.
@@ -88,8 +90,7 @@ void ChooseVsync() {
     const int refreshHz =
         display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     if (VsyncPacesAt(refreshHz) && SDL_RenderSetVSync(renderer, 1) == 0) {
-        window().pacer.RetraceOn(refreshHz);
-        SDL_Log("pacing: the display's retrace (%d Hz)", refreshHz);
+        window().pacer.RetraceOn(refreshHz);  // said once it has kept its pace for a second
         return;
     }
     SDL_RenderSetVSync(renderer, 0);
@@ -191,20 +192,45 @@ void ComposeWindow(SDL_Renderer* renderer) {
     SDL_RenderFlush(renderer);
 }
 
+// Minimised or hidden, the window shows nothing; seen again, its frames start afresh.
+void SetHidden(bool hidden) {
+    auto& win = window();
+    if (win.hidden && !hidden) win.pacer.Restart();
+    win.hidden = hidden;
+}
+
 // A window hidden (a web page's tab put away) counts as one that lost the focus. A loss and a
 // return between two frames still reads as lost once, so the run pauses.
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_HIDDEN:
             State().windowActive = false;
             State().focusLostSinceRead = true;
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_SHOWN: State().windowActive = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            State().windowActive = false;
+            State().focusLostSinceRead = true;
+            SetHidden(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: State().windowActive = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+            State().windowActive = true;
+            SetHidden(false);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED: SetHidden(false); break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: ChooseVsync(); break;
         default: break;
     }
+}
+
+// Whether the retrace paces the flips from now on, as the pacer asks.
+void FollowRetraceChange(SDL_Renderer* renderer, platform::RetraceChange change) {
+    if (change == platform::RetraceChange::kTurnOff) SDL_RenderSetVSync(renderer, 0);
+    if (change == platform::RetraceChange::kTurnOn && SDL_RenderSetVSync(renderer, 1) != 0)
+        window().pacer.RetraceOff();
 }
 
 // F11 and Alt+Enter switch between the window and borderless full screen; a key that toggled
@@ -310,8 +336,30 @@ class WindowMode final : public platform::Backend {
         win.window = nullptr;
     }
 
+    // A frame that is not to be shown (the game's steps catching up with their clock, or a
+    // hidden window) draws nothing; a hidden window's frames wait for an event up to a tenth of
+    // a second, so that it costs next to nothing.
     void PumpEvents() override {
-        window().pacer.WaitForFrameStart(State().lateInput ? PacedInterval() : 0);
+        auto& win = window();
+        bool shown = false;
+        if (!win.hidden) {
+            shown = win.pacer.BeginFrame(PacedInterval(), State().lateInput);
+        } else {
+            WaitWhileHidden();
+        }
+        PollEvents();
+        State().drawing = shown && !win.hidden;
+        win.catchingUp = !shown && !win.hidden;
+    }
+
+    void WaitWhileHidden() {
+#ifndef __EMSCRIPTEN__  // a page's hidden tab is not refreshed at all
+        constexpr int kHiddenFrameMs = 100;
+        SDL_WaitEventTimeout(nullptr, kHiddenFrameMs);
+#endif
+    }
+
+    void PollEvents() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -330,8 +378,9 @@ class WindowMode final : public platform::Backend {
     // The counter wraps after 2^31 ms, as the frame pacing expects.
     int Clock() override { return static_cast<int>(window().pacer.Milliseconds() & 0x7fffffff); }
 
+    // A step taken unseen to catch up with the steps' clock goes on to the next at once.
     void Wait(int milliseconds) override {
-        if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+        if (milliseconds > 0 && !window().catchingUp) SDL_Delay(static_cast<Uint32>(milliseconds));
     }
 
     void ReadKeys(char* keyStateBuf) override {
@@ -357,7 +406,7 @@ class WindowMode final : public platform::Backend {
         ComposeWindow(renderer);
         window().pacer.WaitForDeadline(PacedInterval());
         SDL_RenderPresent(renderer);
-        if (!window().pacer.Presented()) SDL_RenderSetVSync(renderer, 0);
+        FollowRetraceChange(renderer, window().pacer.Presented());
         if (window().frame) SDL_SetRenderTarget(renderer, window().frame);
     }
 

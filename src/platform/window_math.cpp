@@ -72,3 +72,19 @@ bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz, do
     const double period = 1000.0 / refreshHz;
     return std::abs(MiddleOf(flipIntervalsMs) - period) <= tolerance * period;
 }
+
+bool StepUnseen(StepCatchUp& clock, double nowMs, double stepMs) {
+    if (clock.from < 0) {
+        clock.from = nowMs;
+        clock.steps = 0;
+    }
+    ++clock.steps;
+    const bool behind = nowMs - clock.from >= static_cast<double>(clock.steps) * stepMs;
+    if (behind && clock.unseen < kMostUnseenSteps) {
+        ++clock.unseen;
+        return true;
+    }
+    if (behind) clock.from = nowMs - static_cast<double>(clock.steps - 1) * stepMs;
+    clock.unseen = 0;
+    return false;
+}

@@ -57,3 +57,17 @@ double MiddleOf(std::span<const double> values);
 inline constexpr double kRetraceTolerance = 0.04;
 bool RetraceKeepsPace(std::span<const double> flipIntervalsMs, int refreshHz,
                       double tolerance = kRetraceTolerance);
+
+// The game's steps keep a clock of their own, a step every `stepMs`: when a frame begins after
+// the clock has run past its step's time by a whole step (the display took longer than a step to
+// show the last frame), that step is taken without being shown, so that the game keeps its
+// speed. After a few such steps in a row the clock lets the rest go: a display that cannot keep
+// up at all slows the game rather than showing it in jumps.
+struct StepCatchUp {
+    double from = -1;        // when the clock started, or -1 before the first step
+    std::int64_t steps = 0;  // steps counted since
+    int unseen = 0;          // steps in a row taken without being shown
+};
+inline constexpr int kMostUnseenSteps = 5;
+// Counts the step of a frame begun at `nowMs`: true when it is taken unseen.
+bool StepUnseen(StepCatchUp& clock, double nowMs, double stepMs);

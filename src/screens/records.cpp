@@ -1,6 +1,8 @@
 #include "screens/records.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/little_endian.h"
@@ -66,6 +68,29 @@ std::int32_t EitherUnlock(std::int32_t inMemory, std::int32_t inFile) {
     return inMemory == 0 && inFile == 1 ? 1 : inMemory;
 }
 
+// A save that found the lock held by another copy of the game: it is tried again at every
+// frame for about a second, then once a second, without holding up the frame.
+constexpr int kPatientFrames = 60;
+struct PendingSave {
+    bool waiting = false;
+    int frames = 0;  // since the save was asked for
+};
+PendingSave pending;
+
+// Saves the records in memory merged with the file's, unless another copy of the game holds the
+// lock beyond the patience: false then, and nothing is written.
+bool SaveUnderLock(std::chrono::milliseconds patience) {
+    const FileLock lock(kLockFile, patience);
+    if (lock.Busy()) return false;
+    UseRecord(MergeSaveRecords(RecordInMemory(), RecordInFile()));
+    std::string why;
+    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(RecordInMemory()), &why)) {
+        printfDx("ファイル取得に失敗");
+        LogToConsole("the records are not saved: %s", why.c_str());
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsKeptTime(int time) { return time >= 0 && time < kNoRecordTime; }
@@ -117,10 +142,32 @@ void ReadSaveFile() {
 }
 
 void WriteSaveFile() {
-    const FileLock lock(kLockFile);
-    UseRecord(MergeSaveRecords(RecordInMemory(), RecordInFile()));
-    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(RecordInMemory())))
-        printfDx("ファイル取得に失敗");
+    pending.waiting = !SaveUnderLock(std::chrono::milliseconds(0));
+    pending.frames = 0;
+}
+
+void SavePendingRecords() {
+    if (!pending.waiting) return;
+    ++pending.frames;
+    const bool tries = pending.frames < kPatientFrames || pending.frames % kPatientFrames == 0;
+    pending.waiting = !(tries && SaveUnderLock(std::chrono::milliseconds(0)));
+    if (pending.waiting && pending.frames == kPatientFrames) {
+        LogToConsole(
+            "%s is held by another copy of the game: the records wait in memory and are "
+            "saved as soon as it lets go",
+            kLockFile);
+    } else if (!pending.waiting && pending.frames >= kPatientFrames) {
+        LogToConsole("the records that waited are saved");
+    }
+}
+
+void FinishPendingRecords() {
+    constexpr auto kLastPatience = std::chrono::milliseconds(2000);
+    if (pending.waiting && !SaveUnderLock(kLastPatience)) {
+        LogToConsole("the records are not saved: another copy of the game held %s until the end",
+                     kLockFile);
+    }
+    pending = {};
 }
 
 void MergeRecordsFrom(const char* path) {

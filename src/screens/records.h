@@ -45,8 +45,15 @@ void ReadSaveFile();
 // Saves the records in memory merged with the file's, so that another copy of the game saving at
 // the same time loses nothing: under a lock on datasave.dat.lock the file is read again, the better
 // of each record kept in memory as well, and the file replaced all at once (after a failure the
-// old file is still whole). Without the lock (a read-only folder) it saves the same way, unlocked.
+// old file is still whole, and the console says why). Without the lock (a read-only folder) it
+// saves the same way, unlocked. While another copy of the game holds the lock the save does not
+// wait: the records stay in memory and SavePendingRecords saves them.
 void WriteSaveFile();
+// Once a frame: a save that found the lock held tries again, at every frame for about a second,
+// then once a second, and says on the console when it has waited that long and when it is done.
+void SavePendingRecords();
+// At the program's end: a save still waiting waits up to two seconds for the lock.
+void FinishPendingRecords();
 // Takes the better of each record from another copy of the records file (in a web page, the
 // browser's storage, where another tab of the game may have saved since) and saves them when
 // that improved any. A missing, short or damaged copy changes nothing.

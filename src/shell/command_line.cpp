@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -10,7 +11,8 @@ constexpr std::string_view kUsage =
     "ぽこたんらん！ (pokotan run): the calico cat runs by itself; jump, slide and pause to get\n"
     "past the things that come from the right, race the rival over three courses or run the\n"
     "endless mode for distance.\n"
-    "Keys: Up jump, Down slide, Z decide, X back, C pause, Escape quit, F11 full screen.\n"
+    "Keys: Up jump, Down slide, Z decide, X back, C pause, Escape quit, F11 or Alt+Enter\n"
+    "full screen on and off.\n"
     "The game runs in the folder it is started in, which holds its gazo/, oto/ and csv/: the\n"
     "source tree's data/ folder, or the player's folder that the installed `pokotan` sets up.\n"
     "  --help     this text\n"
@@ -24,6 +26,11 @@ std::optional<int> HandleArguments(std::span<const char* const> arguments, std::
                                    std::ostream& err) {
     if (arguments.empty()) return std::nullopt;
     const std::string_view first = arguments.front();
+    if (arguments.size() > 1) {
+        err << "pokotan: one argument at most, and '" << arguments[1]
+            << "' is a second (pokotan --help lists the arguments)\n";
+        return 2;
+    }
     if (first == "--help" || first == "-h") {
         out << kUsage;
         return 0;
@@ -38,11 +45,15 @@ std::optional<int> HandleArguments(std::span<const char* const> arguments, std::
 
 bool FindGameData(const std::filesystem::path& folder, std::ostream& err) {
     std::error_code error;
+    std::string missing;
     for (const char* name : kDataFolders) {
-        if (std::filesystem::is_directory(folder / name, error)) return true;
+        if (!std::filesystem::is_directory(folder / name, error))
+            missing += std::string(missing.empty() ? "" : ", ") + name + "/";
     }
-    err << "pokotan: no game data in " << folder.string()
-        << " (it needs gazo/, oto/ and csv/ there).\n"
+    if (missing.empty()) return true;
+    err << "pokotan: no game data in " << folder.string() << ": " << missing
+        << (missing.find(',') == std::string::npos ? " is" : " are")
+        << " missing (it needs gazo/, oto/ and csv/ there).\n"
            "Start the game from the source tree's data/ folder (cd data && ../build/pokotan),\n"
            "or start the installed game with `pokotan`.\n";
     return false;

@@ -73,6 +73,7 @@ bool StepFrame() {
     UpdatePadCounters();
     if (!DoLoopMode()) return false;
     if (keyCount[kKeyEscape] != 0) return false;
+    SavePendingRecords();
     ScreenFlip();
     return true;
 }
@@ -85,7 +86,10 @@ bool RunFrame() {
     return true;
 }
 
-void GameEnd() { DxLib_End(); }
+void GameEnd() {
+    FinishPendingRecords();
+    DxLib_End();
+}
 
 int GameMain() {
     if (GameStart() != 0) return -1;
