@@ -254,9 +254,18 @@ def latency_figures(table, results, scale):
         table.add(f"  presses without a jump within 100 ms ({scale}x)", f"{missed} of {presses}")
 
 
+def game_time_share(results, name, start):
+    """The game's time (16 ms a step, shown or not) against real time from `start` on."""
+    steps = [int(line) / 1e9 for line in (results / f"{name}.probe.steps").read_text().split()]
+    counted = [t for t in steps if t >= start]
+    return len(counted) * 0.016 / (counted[-1] - counted[0]) if len(counted) > 1 else float("nan")
+
+
 def desktop_figures(table, results):
     runs = (("desktop-x11", "X11"), ("desktop-wayland", "Wayland"),
-            ("desktop-wayland-opengl", "Wayland, OpenGL asked for (as before)"))
+            ("desktop-wayland-opengl", "Wayland, OpenGL asked for (as before)"),
+            ("desktop-wayland-busy", "Wayland beside a busy loop"),
+            ("desktop-wayland-opengl-busy", "Wayland, OpenGL, beside a busy loop"))
     for name, desktop in runs:
         values, frames = read_probe(results / f"{name}.probe")
         steady = [f for f in frames if f[0] >= frames[0][0] + 3.0]  # after start-up
@@ -264,14 +273,23 @@ def desktop_figures(table, results):
         share = (steady[-1][1] - steady[0][1]) / (steady[-1][0] - steady[0][0])
         median = statistics.median(intervals)
         renderer = renderer_of(results, name)
-        # The timer's 16 ms, or a real 60 Hz retrace's 16.7: never slower than the display.
-        budget, ok = "flips: median 15.8..17.4 ms", 15.8 <= median <= 17.4
+        game = game_time_share(results, name, frames[0][0] + 1.0)
+        shown = len(steady) / (steady[-1][0] - steady[0][0])
+        # The game keeps its time on any display, or runs one step a refresh of a real 60 Hz
+        # retrace (96 %).
+        budget, ok = "game time 95.5..101 % of real time", 0.955 <= game <= 1.01
         if name == "desktop-wayland":
             budget += "; software renderer"
             ok = ok and renderer == "software"
-        table.add(f"title on {desktop}: renderer, CPU, flip interval median / p99",
-                  f"{renderer}, {share:.1%} core, {median:.1f} / {percentile(intervals, 0.99):.1f} ms",
-                  budget=budget, ok=ok)
+        table.add(f"title on {desktop}: renderer, game time, frames shown, CPU, flip interval "
+                  "median / p99",
+                  f"{renderer}, {game:.1%}, {shown:.1f}/s, {share:.1%} core, {median:.1f} / "
+                  f"{percentile(intervals, 0.99):.1f} ms", budget=budget, ok=ok)
+    if (results / "desktop-minimised.cpu").exists():
+        shown, minimised = (float(x) for x in (results / "desktop-minimised.cpu").read_text().split())
+        table.add("the title on X11 shown, then minimised (openbox): CPU over 10 s",
+                  f"{shown:.1%} / {minimised:.1%} of a core", budget="minimised < 1 %",
+                  ok=minimised < 0.01)
 
 
 def main():
