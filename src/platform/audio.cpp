@@ -94,15 +94,20 @@ void TrimEncoderPadding(Mix_Chunk& chunk, const std::string& file) {
     Uint16 format = 0;
     int channels = 0;
     if (!tag || !Mix_QuerySpec(&frequency, &format, &channels)) return;
-    const std::int64_t frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    const std::int64_t frameBytes =
+        static_cast<std::int64_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
     const std::int64_t chunkFrames = chunk.alen / frameBytes;
     const double toChunk = static_cast<double>(frequency) / tag->sampleRate;
-    const SampleTrim trim = GaplessTrim(std::llround(chunkFrames / toChunk), *tag);
+    // Samples at the file's rate, counted at the chunk's.
+    const auto atChunkRate = [toChunk](std::int64_t samples) {
+        return std::llround(static_cast<double>(samples) * toChunk);
+    };
+    const SampleTrim trim =
+        GaplessTrim(std::llround(static_cast<double>(chunkFrames) / toChunk), *tag);
     if (trim == SampleTrim{}) return;
-    const std::int64_t front =
-        std::min<std::int64_t>(std::llround(trim.front * toChunk), chunkFrames);
+    const std::int64_t front = std::min<std::int64_t>(atChunkRate(trim.front), chunkFrames);
     const std::int64_t kept =
-        std::min<std::int64_t>(std::llround(tag->SoundSamples() * toChunk), chunkFrames - front);
+        std::min<std::int64_t>(atChunkRate(tag->SoundSamples()), chunkFrames - front);
     std::memmove(chunk.abuf, chunk.abuf + front * frameBytes,
                  static_cast<std::size_t>(kept * frameBytes));
     chunk.alen = static_cast<Uint32>(kept * frameBytes);

@@ -36,9 +36,10 @@ std::optional<FrameHeader> ReadFrameHeader(std::span<const std::uint8_t> head, s
     static constexpr int kRates[3] = {44100, 48000, 32000};
     if (at + 4 > head.size()) return std::nullopt;
     const std::uint32_t header = BigEndian(head, at, 4);
-    const int version = (header >> 19) & 3;  // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
-    const int layer = (header >> 17) & 3;    // 1 is layer III
-    const int rateIndex = (header >> 10) & 3;
+    const auto field = [header](int shift) { return static_cast<int>((header >> shift) & 3); };
+    const int version = field(19);  // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+    const int layer = field(17);    // 1 is layer III
+    const int rateIndex = field(10);
     if ((header >> 21) != 0x7ff || version == 1 || layer != 1 || rateIndex == 3)
         return std::nullopt;
     const bool mpeg1 = version == 3;
