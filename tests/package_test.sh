@@ -25,10 +25,9 @@ phase() { echo "package: $* (at ${SECONDS}s)"; }
 
 # The processes whose root is the test's system (a game the menu started), by id.
 games_in_system() {
-    local process
-    for process in /proc/[0-9]*; do
-        [ "$("${root[@]}" readlink "$process/root" 2>/dev/null)" = "$system" ] && echo "${process#/proc/}"
-    done
+    # shellcheck disable=SC2016  # expanded by that shell
+    "${root[@]}" sh -c 'for p in /proc/[0-9]*; do
+        [ "$(readlink "$p/root" 2>/dev/null)" = "$1" ] && echo "${p#/proc/}"; done' sh "$system"
 }
 cleanup() {
     local game
@@ -69,6 +68,7 @@ check "lintian finds no error or warning" lintian --fail-on error,warning "$deb"
 
 # --- A fresh Debian 12 --------------------------------------------------------------------
 phase "making a fresh Debian 12"
+# shellcheck disable=SC2016  # "$1" is the hook's: the new system's folder
 "${root[@]}" mmdebstrap --quiet --variant=minbase --mode=root --include=libglib2.0-bin \
     --skip=cleanup/apt/lists --customize-hook='chroot "$1" useradd --create-home player' \
     bookworm "$system" "${mirror[@]}" || { echo "FAIL: mmdebstrap could not make the system"; exit 1; }
@@ -82,6 +82,7 @@ if ! in_system apt-get install -y "/tmp/$(basename "$deb")" >"$work/install.log"
     exit 1
 fi
 in_system dpkg-query -L pokotan >"$work/owned"
+# shellcheck disable=SC2016  # dpkg-query's format
 check "the package is installed" \
     test "$(in_system dpkg-query -W -f='${Status}' pokotan)" = "install ok installed"
 
