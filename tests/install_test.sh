@@ -147,7 +147,8 @@ for size in 48 64 128 256; do
 done
 
 # --- The menu entry ------------------------------------------------------------------------
-desktop="$prefix/share/applications/pokotan.desktop"
+app_id=io.github.pokotan.pokotan_run
+desktop="$prefix/share/applications/$app_id.desktop"
 check "the menu entry names the icon" grep -qx "Icon=pokotan" "$desktop"
 if command -v desktop-file-validate >/dev/null; then
     check "the menu entry is valid and runs the installed launcher, quoted" \
@@ -167,6 +168,34 @@ if command -v desktop-file-validate >/dev/null; then
 else
     fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
 fi
+
+# --- What software centres read ------------------------------------------------------------
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+if command -v appstreamcli >/dev/null; then
+    valid_metainfo() {
+        appstreamcli validate --no-net --strict "$1" >"$work/appstream.log" || { cat "$work/appstream.log"; return 1; }
+    }
+    check "the metainfo is valid" valid_metainfo "$metainfo"
+else
+    fail "appstreamcli is missing (Debian package appstream)"
+fi
+check "the metainfo launches the installed menu entry" \
+    grep -qx "  <launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+check "the metainfo's id is the menu entry's" grep -qx "  <id>$app_id</id>" "$metainfo"
+# The entry of an earlier install, named pokotan.desktop, goes so that the menu lists the game
+# once; another program's entry of that name stays.
+for case in 'Pokotan Run|goes' 'Another Game|stays'; do
+    IFS='|' read -r name want <<<"$case"
+    old="$work/old-entry/share/applications/pokotan.desktop"
+    mkdir -p "${old%/*}"
+    printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\n' "$name" >"$old"
+    cmake --install "$build" --prefix "$work/old-entry" >/dev/null
+    if [ "$want" = goes ]; then
+        check "an old pokotan.desktop named $name goes" test ! -e "$old"
+    else
+        check "an old pokotan.desktop named $name stays" grep -qx "Name=$name" "$old"
+    fi
+done
 
 # --- A player's first start, headless -------------------------------------------------
 home="$work/home"
