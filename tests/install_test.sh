@@ -2,14 +2,16 @@
 # Installs the game into a temporary prefix, checks the tree, and starts the installed launcher
 # the way a new player would: their folder is made and linked, their own files are kept, the
 # button map written by the installed pokotan-config is the one the game uses. The prefix holds a
-# space and characters that a menu entry must quote (% " $ `), as a folder name may.
+# space and characters that a menu entry must quote (" $ `), as a folder name may; a prefix with
+# a % or a \, which GNOME's menus or cmake --install cannot take, is refused before anything is
+# installed.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
 build=$(realpath "$1")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/pokotan-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-prefix="$work/the game's 100% \"own\" \$HOME \`here\`"
+prefix="$work/the game's \"own\" \$HOME \`here\`"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; "$@" || fail "$what"; }
@@ -126,6 +128,15 @@ runs_exactly() {
 }
 
 # --- The tree ---------------------------------------------------------------------------
+# shellcheck disable=SC1003  # the backslash as it is
+for refused in "$work/100% own" "$work/a\\b"; do
+    if cmake --install "$build" --prefix "$refused" >"$work/refused.log" 2>&1; then
+        fail "an install into '$refused' is not refused"
+    else
+        check "an install into '$refused' says why" grep -q "menu entry" "$work/refused.log"
+    fi
+    check "nothing is installed into '$refused'" test ! -e "$refused"
+done
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 for program in bin/pokotan bin/pokotan-config libexec/pokotan/pokotan libexec/pokotan/pokotan-sim \
                libexec/pokotan/pokotan-config; do
