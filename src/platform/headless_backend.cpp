@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "platform/frame.h"
 #include "platform/headless.h"
 
 using platform::State;

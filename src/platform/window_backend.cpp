@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/flip_pacer.h"
-#include "platform/graphics.h"
+#include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/pad.h"
 #include "platform/window_math.h"
