@@ -18,7 +18,7 @@
 #include "common/input.h"
 #include "common/run_state.h"
 #include "platform/system.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "stage/map_loader.h"
 #include "support/drawn_pictures.h"
 #include "support/game_fixture.h"

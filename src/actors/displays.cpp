@@ -2,7 +2,7 @@
 
 #include "common/handles.h"
 #include "common/run_state.h"
-#include "screens/digits.h"
+#include "records/digits.h"
 #include "world/camera.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "platform/system.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "world/hit_test.h"
 #include "world/objlist.h"
 

@@ -6,9 +6,9 @@
 #include "common/input.h"
 #include "common/run_state.h"
 #include "common/screen.h"
-#include "screens/fades.h"
+#include "records/records.h"
 #include "screens/hiscore.h"
-#include "screens/records.h"
+#include "stage/fades.h"
 #include "stage/stage_table.h"
 #include "world/objlist.h"
 

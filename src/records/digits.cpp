@@ -1,4 +1,4 @@
-#include "screens/digits.h"
+#include "records/digits.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "screens/fades.h"
+#include "stage/fades.h"
 
 #include <memory>
 
