@@ -10,8 +10,10 @@
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
 #include "platform/system.h"
 #include "records/records.h"
+#include "world/draw_order.h"
 #include "world/hit_test.h"
 #include "world/objlist.h"
 
@@ -23,7 +25,6 @@ constexpr double kHighLane = 192;
 constexpr double kLowLane = 288;
 constexpr double kChosenLane = -1;  // the spawner picks the high or the low lane
 constexpr double kGoneX = -100;
-constexpr int kSpawnerCell = 15;
 constexpr int kSpecialAfter = 7;   // spawns before a special one can come
 constexpr int kSpawnFrames = 100;  // at gameSpeed 1: a thing every 100 running frames
 constexpr int kGameOverFrame = 120;
@@ -72,58 +73,74 @@ constexpr std::array<ThingInfo, 4> kThings = {{
      .halfW = 20,
      .halfH = 20,
      .hp = 10,
-     .drawOrder = 60,
+     .drawOrder = kDrawThings,
      .lane = kChosenLane,
      .pace = kFastPace,
      .changesLane = true,
      .boxes = {Box(-7, -30, 14, 30)},
      .boxCount = 1,
      .sheet = enemyHandles,
-     .cell = 0,
+     .cell = enemy_cell::kGhost,
      .contact = Contact::kHurts,
-     .motion = {.cells = {0, 20, 21, 20}, .framesPerCell = 8, .bob = 3, .bobFrames = 64}},
+     .motion = {.cells = {enemy_cell::kGhost, enemy_cell::kGhostHem, enemy_cell::kGhostHem + 1,
+                          enemy_cell::kGhostHem},
+                .framesPerCell = 8,
+                .bob = 3,
+                .bobFrames = 64}},
     {.kind = ThingKind::kFlyer,
      .halfW = 20,
      .halfH = 20,
      .hp = 10,
-     .drawOrder = 60,
+     .drawOrder = kDrawThings,
      .lane = 212,
      .pace = kFastPace,
      .changesLane = false,
      .boxes = {Box(-8, -40, 25.6, 0), Box(-12, 0, 12.8, 32), Box(-20, 32, 6.4, 56)},
      .boxCount = 3,
      .sheet = enemyHandles,
-     .cell = 1,
+     .cell = enemy_cell::kCrow,
      .contact = Contact::kHurts,
-     .motion = {.cells = {1, 16, 1, 17}, .framesPerCell = 4, .bob = 0, .bobFrames = 1}},
+     .motion = {.cells = {enemy_cell::kCrow, enemy_cell::kCrowWings, enemy_cell::kCrow,
+                          enemy_cell::kCrowWings + 1},
+                .framesPerCell = 4,
+                .bob = 0,
+                .bobFrames = 1}},
     {.kind = ThingKind::kObstacle,
      .halfW = 20,
      .halfH = 20,
      .hp = 10,
-     .drawOrder = 60,
+     .drawOrder = kDrawThings,
      .lane = 293,
      .pace = kGroundSpeed,
      .changesLane = false,
      .boxes = {Box(-1, -20, 24, 20)},
      .boxCount = 1,
      .sheet = enemyHandles,
-     .cell = 2,
+     .cell = enemy_cell::kHedgehog,
      .contact = Contact::kHurts,
-     .motion = {.cells = {2, 18, 2, 19}, .framesPerCell = 6, .bob = 0, .bobFrames = 1}},
+     .motion = {.cells = {enemy_cell::kHedgehog, enemy_cell::kHedgehogSteps, enemy_cell::kHedgehog,
+                          enemy_cell::kHedgehogSteps + 1},
+                .framesPerCell = 6,
+                .bob = 0,
+                .bobFrames = 1}},
     {.kind = ThingKind::kHealing,
      .halfW = 20,
      .halfH = 20,
      .hp = 10,
-     .drawOrder = 60,
+     .drawOrder = kDrawThings,
      .lane = 160,
      .pace = kGroundSpeed,
      .changesLane = false,
      .boxes = {Box(-16, -16, 16, 16)},
      .boxCount = 1,
      .sheet = smallHandles,
-     .cell = 12,
+     .cell = small_cell::kFish,
      .contact = Contact::kHeals,
-     .motion = {.cells = {12, 12, 12, 12}, .framesPerCell = 1, .bob = 2, .bobFrames = 48}},
+     .motion = {.cells = {small_cell::kFish, small_cell::kFish, small_cell::kFish,
+                          small_cell::kFish},
+                .framesPerCell = 1,
+                .bob = 2,
+                .bobFrames = 48}},
 }};
 
 constexpr bool EachRowAtItsKindsPlace() {
@@ -224,12 +241,12 @@ void C_mono::heal() {
 C_monoMan::C_monoMan(double startX, double startY) {
     x = startX;
     y = startY;
-    drawOrder = 40;
+    drawOrder = kDrawPlayer;
     name = "monoMan";
 }
 
 void C_monoMan::update() {
-    graph = smallHandles[kSpawnerCell];
+    graph = smallHandles[small_cell::kSpawner];
     if (playState == kPlayRunning) spawn();
     if (playState == kPlayOver) endRun();
 }
