@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fuzz_folder.h"
+#include "records/records.h"
 #include "screens/hiscore.h"
-#include "screens/records.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "common/input.h"
 #include "common/run_state.h"
 #include "platform/system.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "stage/map_loader.h"
 #include "support/drawn_pictures.h"
 #include "support/game_fixture.h"
@@ -412,8 +412,8 @@ class ThingsTest : public PlayerTest {
         return FindAs<C_monoMan>("monoMan");
     }
     // The kinds and heights of the things the spawner makes over `frames` frames.
-    std::vector<std::pair<int, double>> Spawned(C_monoMan* spawner, int frames) {
-        std::vector<std::pair<int, double>> made;
+    std::vector<std::pair<ThingKind, double>> Spawned(C_monoMan* spawner, int frames) {
+        std::vector<std::pair<ThingKind, double>> made;
         for (int i = 0; i < frames; ++i) {
             spawner->update();
             for (C_obj* o : objList) {
@@ -441,16 +441,19 @@ TEST_F(ThingsTest, FirstSixAreNeverSpecialAndSpecialsAlternateInEndlessMode) {
     C_monoMan* spawner = Spawner(kModeEndless);
     const auto made = Spawned(spawner, 100 * 200);
     ASSERT_EQ(made.size(), 200u);
-    std::vector<int> specials;
+    std::vector<ThingKind> specials;
     for (std::size_t i = 0; i < made.size(); ++i) {
-        const int kind = made[i].first;
+        const ThingKind kind = made[i].first;
         if (i < 6) {
-            EXPECT_TRUE(kind == 1 || kind == 2) << i;
+            EXPECT_TRUE(kind == ThingKind::kFlyer || kind == ThingKind::kObstacle) << i;
         }
-        if (kind == 0 || kind == 3) specials.push_back(kind);
+        if (kind == ThingKind::kLaneChanger || kind == ThingKind::kHealing)
+            specials.push_back(kind);
     }
     ASSERT_GT(specials.size(), 4u);
-    for (std::size_t i = 0; i < specials.size(); ++i) EXPECT_EQ(specials[i], i % 2 == 0 ? 0 : 3);
+    for (std::size_t i = 0; i < specials.size(); ++i) {
+        EXPECT_EQ(specials[i], i % 2 == 0 ? ThingKind::kLaneChanger : ThingKind::kHealing);
+    }
 }
 
 TEST_F(ThingsTest, CourseSpawnsByMode) {
@@ -460,12 +463,12 @@ TEST_F(ThingsTest, CourseSpawnsByMode) {
         const auto made = Spawned(Spawner(mode), 100 * 150);
         int laneChangers = 0;
         for (const auto& [kind, y] : made) {
-            EXPECT_NE(kind, 3) << mode;
-            EXPECT_TRUE(mode != 0 || kind != 0);
-            EXPECT_TRUE(mode != 1 || kind != 0 || y == 288);
-            EXPECT_TRUE(kind != 1 || y == 212);
-            EXPECT_TRUE(kind != 2 || y == 293);
-            laneChangers += kind == 0;
+            EXPECT_NE(kind, ThingKind::kHealing) << mode;
+            EXPECT_TRUE(mode != 0 || kind != ThingKind::kLaneChanger);
+            EXPECT_TRUE(mode != 1 || kind != ThingKind::kLaneChanger || y == 288);
+            EXPECT_TRUE(kind != ThingKind::kFlyer || y == 212);
+            EXPECT_TRUE(kind != ThingKind::kObstacle || y == 293);
+            laneChangers += kind == ThingKind::kLaneChanger;
         }
         EXPECT_TRUE(mode == 0 || laneChangers > 0) << mode;
     }
@@ -484,11 +487,12 @@ TEST_F(ThingsTest, RandomDrawsPerSpawnAreExactlyTheOnesTheRulesNeed) {
             const auto made = Spawned(spawner, 100);
             ASSERT_EQ(made.size(), 1u);
             const bool special = spawner->spawnCount == 0;
+            const bool laneChanger = made[0].first == ThingKind::kLaneChanger;
             specials += special;
-            draws += count >= 7;                       // the one-in-three draw
-            draws += special ? 0 : 1;                  // an ordinary kind
-            draws += mode == 0 ? 1 : 0;                // the first course draws the kind again
-            draws += made[0].first == 0 && mode != 1;  // the lane of a lane-changer
+            draws += count >= 7;                // the one-in-three draw
+            draws += special ? 0 : 1;           // an ordinary kind
+            draws += mode == 0 ? 1 : 0;         // the first course draws the kind again
+            draws += laneChanger && mode != 1;  // the lane of a lane-changer
         }
         EXPECT_GT(specials, 0) << mode;
         std::mt19937 reference(3);
@@ -508,7 +512,7 @@ TEST_F(ThingsTest, ThingMovesInTheFrameItIsMade) {
 }
 
 TEST_F(ThingsTest, LaneChangerTurnsLeftOf384) {
-    PushObject(std::make_unique<C_mono>(C_mono::kLaneChanger, 400, 288));
+    PushObject(std::make_unique<C_mono>(ThingKind::kLaneChanger, 400, 288));
     C_mono* thing = FindAs<C_mono>("mono");
     EXPECT_EQ(thing->startLow, 1);
     thing->update();  // 396.5: not yet
@@ -519,7 +523,7 @@ TEST_F(ThingsTest, LaneChangerTurnsLeftOf384) {
     EXPECT_EQ(thing->y, 192);
     EXPECT_EQ(thing->laneDone, 1);
     objList.clear();
-    PushObject(std::make_unique<C_mono>(C_mono::kLaneChanger, 380, 192));
+    PushObject(std::make_unique<C_mono>(ThingKind::kLaneChanger, 380, 192));
     thing = FindAs<C_mono>("mono");
     EXPECT_EQ(thing->startLow, 0);
     for (int i = 0; i < 60; ++i) thing->update();
@@ -527,7 +531,7 @@ TEST_F(ThingsTest, LaneChangerTurnsLeftOf384) {
 }
 
 TEST_F(ThingsTest, ThingsFreezeUnlessRunningAndGoLeftOfMinus100) {
-    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, -98, 293));
+    PushObject(std::make_unique<C_mono>(ThingKind::kObstacle, -98, 293));
     C_mono* thing = FindAs<C_mono>("mono");
     playState = kPlayPaused;
     thing->update();
@@ -543,7 +547,7 @@ TEST_F(ThingsTest, HealingGivesALifeUpToThreeAndNeverHurts) {
     for (const int lives : {2, 3}) {
         lifeCount = lives;
         sounds.clear();
-        PushObject(std::make_unique<C_mono>(C_mono::kHealing, p->x + 3, p->y));
+        PushObject(std::make_unique<C_mono>(ThingKind::kHealing, p->x + 3, p->y));
         C_mono* item = FindAs<C_mono>("mono");
         item->update();
         EXPECT_EQ(lifeCount, 3);
@@ -557,7 +561,7 @@ TEST_F(ThingsTest, HealingGivesALifeUpToThreeAndNeverHurts) {
 
 TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
     C_zenta* p = Spawn(kModeEndless);
-    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    PushObject(std::make_unique<C_mono>(ThingKind::kObstacle, p->x + 20, 293));
     FindAs<C_mono>("mono")->update();
     EXPECT_EQ(lifeCount, 2);
     EXPECT_EQ(p->damageTimer, 100);
@@ -567,7 +571,7 @@ TEST_F(ThingsTest, ThingsHurtThePlayerTheyTouch) {
 // whether the player is sliding when it comes.
 struct FlashCase {
     const char* what;
-    int kind;
+    ThingKind kind;
     double lane;
     bool sliding;
     double highest, lowest;
@@ -592,15 +596,15 @@ TEST_P(HitFlashTest, TheImpactShowsWhereTheThingMetThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunLayout, HitFlashTest,
-    ::testing::Values(FlashCase{"crow, at the head", C_mono::kFlyer, 212, false, -30, -10},
-                      FlashCase{"hedgehog, low", C_mono::kObstacle, 293, false, 0, 15},
-                      FlashCase{"hedgehog in a slide, lower", C_mono::kObstacle, 293, true, 16, 32},
-                      FlashCase{"lane-changer in a slide", C_mono::kLaneChanger, 288, true, 16,
-                                32}));
+    ::testing::Values(
+        FlashCase{"crow, at the head", ThingKind::kFlyer, 212, false, -30, -10},
+        FlashCase{"hedgehog, low", ThingKind::kObstacle, 293, false, 0, 15},
+        FlashCase{"hedgehog in a slide, lower", ThingKind::kObstacle, 293, true, 16, 32},
+        FlashCase{"lane-changer in a slide", ThingKind::kLaneChanger, 288, true, 16, 32}));
 
 TEST_F(ThingsTest, ThePlayerShowsWholeUnderTheImpactThenBlinks) {
     C_zenta* p = Spawn(kModeEndless);
-    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    PushObject(std::make_unique<C_mono>(ThingKind::kObstacle, p->x + 20, 293));
     FindAs<C_mono>("mono")->update();
     bool hiddenUnderTheImpact = false;
     int lastFlash = 256;
@@ -626,7 +630,7 @@ TEST_F(ThingsTest, ThePlayerShowsWholeUnderTheImpactThenBlinks) {
 TEST_F(ThingsTest, TheLastHitFlashesWhereItStruckWhileTheBodyFlies) {
     C_zenta* p = Spawn(kModeEndless);
     lifeCount = 1;
-    PushObject(std::make_unique<C_mono>(C_mono::kObstacle, p->x + 20, 293));
+    PushObject(std::make_unique<C_mono>(ThingKind::kObstacle, p->x + 20, 293));
     FindAs<C_mono>("mono")->update();
     ASSERT_EQ(p->state, kStateRemovalRequested);
     auto* body = FindAs<C_pdie>("pdie");
@@ -647,7 +651,7 @@ TEST_F(ThingsTest, TheLastHitFlashesWhereItStruckWhileTheBodyFlies) {
 
 struct MotionCase {
     const char* what;
-    int kind;
+    ThingKind kind;
     double lane;
     std::set<std::string> cells;
     bool bobs;
@@ -698,17 +702,19 @@ TEST_P(MotionTest, ThingsMoveOnTheScreenAndHoldStillWhilePaused) {
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, MotionTest,
     ::testing::Values(
-        MotionCase{"ghost", C_mono::kLaneChanger, 192, {"enemy:0", "enemy:20", "enemy:21"}, true},
-        MotionCase{"crow", C_mono::kFlyer, 212, {"enemy:1", "enemy:16", "enemy:17"}, false},
-        MotionCase{"hedgehog", C_mono::kObstacle, 293, {"enemy:2", "enemy:18", "enemy:19"}, false},
-        MotionCase{"fish", C_mono::kHealing, 160, {"small:12"}, true}));
+        MotionCase{
+            "ghost", ThingKind::kLaneChanger, 192, {"enemy:0", "enemy:20", "enemy:21"}, true},
+        MotionCase{"crow", ThingKind::kFlyer, 212, {"enemy:1", "enemy:16", "enemy:17"}, false},
+        MotionCase{
+            "hedgehog", ThingKind::kObstacle, 293, {"enemy:2", "enemy:18", "enemy:19"}, false},
+        MotionCase{"fish", ThingKind::kHealing, 160, {"small:12"}, true}));
 
 // On the run's layout each thing asks for one move: what the player does a few frames before
 // the thing would touch a player who just runs, and whether it is hit then.
 enum class Move { kRun, kJump, kSlide };
 struct DodgeCase {
     const char* what;
-    int kind;
+    ThingKind kind;
     double lane;
     Move move;
     bool hit;
@@ -750,14 +756,16 @@ TEST_P(DodgeTest, EachThingAsksForItsMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunLayout, DodgeTest,
-    ::testing::Values(
-        DodgeCase{"crow, slid under", C_mono::kFlyer, 212, Move::kSlide, false},
-        DodgeCase{"crow, jumped", C_mono::kFlyer, 212, Move::kJump, true},
-        DodgeCase{"hedgehog, jumped", C_mono::kObstacle, 293, Move::kJump, false},
-        DodgeCase{"hedgehog, slid at", C_mono::kObstacle, 293, Move::kSlide, true},
-        DodgeCase{"sinking lane-changer, jumped", C_mono::kLaneChanger, 192, Move::kJump, false},
-        DodgeCase{"sinking lane-changer, slid at", C_mono::kLaneChanger, 192, Move::kSlide, true},
-        DodgeCase{"rising lane-changer, run under", C_mono::kLaneChanger, 288, Move::kRun, false}));
+    ::testing::Values(DodgeCase{"crow, slid under", ThingKind::kFlyer, 212, Move::kSlide, false},
+                      DodgeCase{"crow, jumped", ThingKind::kFlyer, 212, Move::kJump, true},
+                      DodgeCase{"hedgehog, jumped", ThingKind::kObstacle, 293, Move::kJump, false},
+                      DodgeCase{"hedgehog, slid at", ThingKind::kObstacle, 293, Move::kSlide, true},
+                      DodgeCase{"sinking lane-changer, jumped", ThingKind::kLaneChanger, 192,
+                                Move::kJump, false},
+                      DodgeCase{"sinking lane-changer, slid at", ThingKind::kLaneChanger, 192,
+                                Move::kSlide, true},
+                      DodgeCase{"rising lane-changer, run under", ThingKind::kLaneChanger, 288,
+                                Move::kRun, false}));
 
 class EndOfRunTest : public ThingsTest {
   protected:

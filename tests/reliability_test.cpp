@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/headless.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "support/sim_run.h"
 
 namespace fs = std::filesystem;

@@ -2,25 +2,21 @@
 
 #include "common/handles.h"
 #include "common/run_state.h"
-#include "screens/digits.h"
+#include "common/sheet_cells.h"
+#include "records/digits.h"
 #include "world/camera.h"
-
-namespace {
-
-constexpr int kLifeGaugeCell = 12;  // cells 12..15 show 0..3 lives
-
-}  // namespace
+#include "world/draw_order.h"
 
 C_life::C_life() {
     x = 64;
     y = 32;
-    drawOrder = 40;
+    drawOrder = kDrawPlayer;
     name = "life";
 }
 
 void C_life::update() {
-    if (lifeCount >= -kLifeGaugeCell && lifeCount <= kMaxLives) {
-        graph = enemyHandles[kLifeGaugeCell + lifeCount];
+    if (lifeCount >= -enemy_cell::kLifeGauge && lifeCount <= kMaxLives) {
+        graph = enemyHandles[enemy_cell::kLifeGauge + lifeCount];
     }
 }
 

@@ -8,22 +8,18 @@
 #include "common/input.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
 #include "platform/audio.h"
-#include "screens/fades.h"
-#include "screens/records.h"
+#include "records/records.h"
+#include "stage/fades.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "world/camera.h"
+#include "world/draw_order.h"
 #include "world/objlist.h"
 
 namespace {
 
-constexpr int kFirstPictureCell = 13;  // small sheet: every effect's picture before its own
-constexpr int kGameOverPicture = 1;    // big sheet
-constexpr int kRetryMenuCell = 16;     // menu sheet: 16..17
-constexpr int kPauseMenuCell = 12;     // menu sheet: 12..14
-constexpr int kClearBannerCell = 3;    // menu sheet
-constexpr int kCountdownCell = 8;      // enemy sheet: "3", "2", "1", then 11 the start sign
 constexpr int kCountdownPictures = 4;
 constexpr int kCountdownStepFrames = 30;
 constexpr int kCountdownFrames = 180;
@@ -34,13 +30,12 @@ constexpr int kGoalCountLimit = 300;
 constexpr int kClosingCheerFrame = 30;
 constexpr int kClosingCountLimit = 100;
 constexpr double kBannerY = 128;
-constexpr int kCelDeath = 7;  // character sheet: the caught pose
 
 int DrawOrderOf(int kind) {
     switch (kind) {
-        case C_hefect::kPauseMenu: return 10;
-        case C_hefect::kGoal: return 50;
-        default: return 20;
+        case C_hefect::kPauseMenu: return kDrawMenus;
+        case C_hefect::kGoal: return kDrawGoal;
+        default: return kDrawEvents;
     }
 }
 
@@ -57,18 +52,18 @@ C_hefect::C_hefect(double atX, double atY, int kind) : effectKind(kind) {
     y = atY;
     drawOrder = DrawOrderOf(kind);
     name = "hefect";
-    graph = smallHandles[kFirstPictureCell];
+    graph = smallHandles[small_cell::kPrompt];
 }
 
 void C_hefect::update() {
-    graph = smallHandles[kFirstPictureCell];
+    graph = smallHandles[small_cell::kPrompt];
     switch (effectKind) {
         case kCountdown: countdown(); break;
-        case kGameOver: graph = bigHandles[kGameOverPicture]; break;
+        case kGameOver: graph = bigHandles[big_cell::kGameOver]; break;
         case kRetryMenu: retryMenu(); break;
         case kPauseMenu: pauseMenu(); break;
         case kGoal: goal(); break;
-        case kClearBanner: graph = menuHandles[kClearBannerCell]; break;
+        case kClearBanner: graph = menuHandles[menu_cell::kClearBanner]; break;
         case kClosing: closing(); break;
         default: break;
     }
@@ -78,12 +73,12 @@ void C_hefect::update() {
 void C_hefect::countdown() {
     ++effectCount;
     const int step = std::min(effectCount / kCountdownStepFrames, kCountdownPictures);
-    if (step > 0) graph = enemyHandles[kCountdownCell + step - 1];
+    if (step > 0) graph = enemyHandles[enemy_cell::kCountdown + step - 1];
     if (effectCount >= kCountdownFrames) state = kStateRemovalRequested;
 }
 
 void C_hefect::retryMenu() {
-    graph = menuHandles[kRetryMenuCell + effectCount];
+    graph = menuHandles[menu_cell::kRetryMenu + effectCount];
     if (effectDone) return;
     if (ButtonPressed(BUTTON_UP) && effectCount == 1) effectCount = 0;
     if (ButtonPressed(BUTTON_DOWN) && effectCount == 0) effectCount = 1;
@@ -97,7 +92,7 @@ void C_hefect::retryMenu() {
 // Resume continues the music where the pause stopped it; restart and title fade out over the
 // frozen run.
 void C_hefect::pauseMenu() {
-    graph = menuHandles[kPauseMenuCell + effectCount];
+    graph = menuHandles[menu_cell::kPauseMenu + effectCount];
     if (effectDone) return;
     if (ButtonPressed(BUTTON_UP) && effectCount > 0) --effectCount;
     if (ButtonPressed(BUTTON_DOWN) && effectCount < 2) ++effectCount;
@@ -115,7 +110,7 @@ void C_hefect::pauseMenu() {
 // The goal comes in with the ground; when it reaches the middle of the screen the run is won.
 void C_hefect::goal() {
     if (playState == kPlayRunning) {
-        animFirst = animLast = 5;
+        animFirst = animLast = enemy_cell::kGoalComing;
         animWait = 10;
         animMode = kAnimLoop;
         x -= gameSpeed * kGroundSpeed;
@@ -129,8 +124,8 @@ void C_hefect::goal() {
 // Thunder, the banner and the record at once; cheers a moment later; then the retry menu, or
 // the closing screen the first time the longest course is finished.
 void C_hefect::celebrateGoal() {
-    animFirst = 4;
-    animLast = 6;
+    animFirst = enemy_cell::kGoalFirst;
+    animLast = enemy_cell::kGoalLast;
     animWait = 3;
     animMode = kAnimLoop;
     if (effectCount < kGoalCountLimit) ++effectCount;
@@ -158,7 +153,7 @@ void C_hefect::closing() {
         ++effectCount;
         if (effectCount == kClosingCheerFrame) PlaySe(seKansei);
     }
-    graph = smallHandles[kFirstPictureCell];
+    graph = smallHandles[small_cell::kPrompt];
     if (ButtonPressed(BUTTON_Z) && effectDone == 0) {
         FadeTo(kStageTitle);
         effectDone = 1;
@@ -168,8 +163,8 @@ void C_hefect::closing() {
 C_pdie::C_pdie(double atX, double atY, double hitX, double hitY) : hitX_(hitX), hitY_(hitY) {
     x = atX;
     y = atY;
-    graph = charaHandles[kCelDeath];
-    drawOrder = 40;
+    graph = charaHandles[chara_cell::kPlayerCaught];
+    drawOrder = kDrawPlayer;
     name = "pdie";
     vy = -10.0;
 }

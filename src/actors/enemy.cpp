@@ -10,8 +10,10 @@
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
 #include "platform/system.h"
-#include "screens/records.h"
+#include "records/records.h"
+#include "world/draw_order.h"
 #include "world/hit_test.h"
 #include "world/objlist.h"
 
@@ -23,7 +25,6 @@ constexpr double kHighLane = 192;
 constexpr double kLowLane = 288;
 constexpr double kChosenLane = -1;  // the spawner picks the high or the low lane
 constexpr double kGoneX = -100;
-constexpr int kSpawnerCell = 15;
 constexpr int kSpecialAfter = 7;   // spawns before a special one can come
 constexpr int kSpawnFrames = 100;  // at gameSpeed 1: a thing every 100 running frames
 constexpr int kGameOverFrame = 120;
@@ -41,9 +42,15 @@ struct Motion {
     int bobFrames;
 };
 
-// Each kind of thing: where it travels, how fast, its contact boxes (for a thing facing
-// right), its picture and what touching the player does, and how it moves on the screen.
-struct ThingKind {
+// Each kind of thing: its size against the tile map, its hit points and its place in the
+// drawing, where it travels, how fast, its contact boxes (for a thing facing right), its picture
+// and what touching the player does, and how it moves on the screen.
+struct ThingInfo {
+    ThingKind kind;
+    double halfW;
+    double halfH;
+    int hp;
+    int drawOrder;
     double lane;  // y at which the spawner makes it
     double pace;  // pixels a frame at gameSpeed 1
     bool changesLane;
@@ -59,52 +66,96 @@ constexpr HitBox Box(double left, double top, double right, double bottom) {
     return {left, right, top, bottom};
 }
 
-// In the order of C_mono's kinds. The ghost floats with its hem rippling, the crow beats its
-// wings, the hedgehog stamps on the spot, the fish bobs.
-constexpr std::array<ThingKind, 4> kThingKinds = {{
-    {kChosenLane,
-     kFastPace,
-     true,
-     {Box(-7, -30, 14, 30)},
-     1,
-     enemyHandles,
-     0,
-     Contact::kHurts,
-     {{0, 20, 21, 20}, 8, 3, 64}},
-    {212,
-     kFastPace,
-     false,
-     {Box(-8, -40, 25.6, 0), Box(-12, 0, 12.8, 32), Box(-20, 32, 6.4, 56)},
-     3,
-     enemyHandles,
-     1,
-     Contact::kHurts,
-     {{1, 16, 1, 17}, 4, 0, 1}},
-    {293,
-     kGroundSpeed,
-     false,
-     {Box(-1, -20, 24, 20)},
-     1,
-     enemyHandles,
-     2,
-     Contact::kHurts,
-     {{2, 18, 2, 19}, 6, 0, 1}},
-    {160,
-     kGroundSpeed,
-     false,
-     {Box(-16, -16, 16, 16)},
-     1,
-     smallHandles,
-     12,
-     Contact::kHeals,
-     {{12, 12, 12, 12}, 1, 2, 48}},
+// One row a kind, in the order of ThingKind. The ghost floats with its hem rippling, the crow
+// beats its wings, the hedgehog stamps on the spot, the fish bobs.
+constexpr std::array<ThingInfo, 4> kThings = {{
+    {.kind = ThingKind::kLaneChanger,
+     .halfW = 20,
+     .halfH = 20,
+     .hp = 10,
+     .drawOrder = kDrawThings,
+     .lane = kChosenLane,
+     .pace = kFastPace,
+     .changesLane = true,
+     .boxes = {Box(-7, -30, 14, 30)},
+     .boxCount = 1,
+     .sheet = enemyHandles,
+     .cell = enemy_cell::kGhost,
+     .contact = Contact::kHurts,
+     .motion = {.cells = {enemy_cell::kGhost, enemy_cell::kGhostHem, enemy_cell::kGhostHem + 1,
+                          enemy_cell::kGhostHem},
+                .framesPerCell = 8,
+                .bob = 3,
+                .bobFrames = 64}},
+    {.kind = ThingKind::kFlyer,
+     .halfW = 20,
+     .halfH = 20,
+     .hp = 10,
+     .drawOrder = kDrawThings,
+     .lane = 212,
+     .pace = kFastPace,
+     .changesLane = false,
+     .boxes = {Box(-8, -40, 25.6, 0), Box(-12, 0, 12.8, 32), Box(-20, 32, 6.4, 56)},
+     .boxCount = 3,
+     .sheet = enemyHandles,
+     .cell = enemy_cell::kCrow,
+     .contact = Contact::kHurts,
+     .motion = {.cells = {enemy_cell::kCrow, enemy_cell::kCrowWings, enemy_cell::kCrow,
+                          enemy_cell::kCrowWings + 1},
+                .framesPerCell = 4,
+                .bob = 0,
+                .bobFrames = 1}},
+    {.kind = ThingKind::kObstacle,
+     .halfW = 20,
+     .halfH = 20,
+     .hp = 10,
+     .drawOrder = kDrawThings,
+     .lane = 293,
+     .pace = kGroundSpeed,
+     .changesLane = false,
+     .boxes = {Box(-1, -20, 24, 20)},
+     .boxCount = 1,
+     .sheet = enemyHandles,
+     .cell = enemy_cell::kHedgehog,
+     .contact = Contact::kHurts,
+     .motion = {.cells = {enemy_cell::kHedgehog, enemy_cell::kHedgehogSteps, enemy_cell::kHedgehog,
+                          enemy_cell::kHedgehogSteps + 1},
+                .framesPerCell = 6,
+                .bob = 0,
+                .bobFrames = 1}},
+    {.kind = ThingKind::kHealing,
+     .halfW = 20,
+     .halfH = 20,
+     .hp = 10,
+     .drawOrder = kDrawThings,
+     .lane = 160,
+     .pace = kGroundSpeed,
+     .changesLane = false,
+     .boxes = {Box(-16, -16, 16, 16)},
+     .boxCount = 1,
+     .sheet = smallHandles,
+     .cell = small_cell::kFish,
+     .contact = Contact::kHeals,
+     .motion = {.cells = {small_cell::kFish, small_cell::kFish, small_cell::kFish,
+                          small_cell::kFish},
+                .framesPerCell = 1,
+                .bob = 2,
+                .bobFrames = 48}},
 }};
 
+constexpr bool EachRowAtItsKindsPlace() {
+    for (std::size_t i = 0; i < kThings.size(); ++i) {
+        if (static_cast<std::size_t>(kThings[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(EachRowAtItsKindsPlace(), "the rows of kThings must follow the order of ThingKind");
+
 // Only the kinds of the table exist: any other is a mistake in the game, and stops it.
-const ThingKind& KindOf(int kind) { return kThingKinds.at(static_cast<std::size_t>(kind)); }
+const ThingInfo& InfoOf(ThingKind kind) { return kThings.at(static_cast<std::size_t>(kind)); }
 
 // An ordinary thing: a flyer or an obstacle.
-int OrdinaryKind() { return C_mono::kFlyer + GetRand(1); }
+ThingKind OrdinaryKind() { return GetRand(1) == 0 ? ThingKind::kFlyer : ThingKind::kObstacle; }
 
 }  // namespace
 
@@ -116,18 +167,18 @@ void C_enemy::damage(int amount) {
     damageTimer = 1;
 }
 
-C_mono::C_mono(int thingKind, double startX, double startY) : kind(thingKind) {
+C_mono::C_mono(ThingKind thingKind, double startX, double startY) : kind(thingKind) {
+    const ThingInfo& info = InfoOf(kind);
     x = startX;
     y = startY;
-    halfW = 20;
-    halfH = 20;
-    drawOrder = 60;
+    halfW = info.halfW;
+    halfH = info.halfH;
+    drawOrder = info.drawOrder;
     name = "mono";
     dir = -1.0;  // faces left, towards the player
     landMargin = 1.0;
-    hp = 10;
+    hp = info.hp;
     laneDone = 0;
-    const ThingKind& info = KindOf(kind);
     for (int i = 0; i < info.boxCount; ++i) {
         const HitBox& box = info.boxes[static_cast<std::size_t>(i)];
         addHitBox(box.x1, box.y1, box.x2, box.y2);
@@ -138,7 +189,7 @@ C_mono::C_mono(int thingKind, double startX, double startY) : kind(thingKind) {
 // Things freeze whenever the run is not running. A harmful thing hurts the player it touches
 // before it moves; a healing one heals after it has moved.
 void C_mono::update() {
-    const ThingKind& info = KindOf(kind);
+    const ThingInfo& info = InfoOf(kind);
     graph = info.sheet[info.cell];
     if (playState != kPlayRunning) return;
     if (info.contact == Contact::kHurts) ContactPlayer(*this);
@@ -153,13 +204,13 @@ void C_mono::update() {
 // and picks its cell and its bob from them; after the goal or a lost run, when the rules hold
 // things where they are, they go on moving there.
 void C_mono::draw() {
-    const Motion& motion = KindOf(kind).motion;
+    const Motion& motion = InfoOf(kind).motion;
     if (playState != kPlayPaused) ++shownFrames_;
     const int turn = shownFrames_ / motion.framesPerCell % static_cast<int>(motion.cells.size());
     const int cell = motion.cells[static_cast<std::size_t>(turn)];
     const double bob =
         std::round(motion.bob * std::sin(2 * std::numbers::pi * shownFrames_ / motion.bobFrames));
-    drawPicture(KindOf(kind).sheet[cell], alpha, 0.0, bob);
+    drawPicture(InfoOf(kind).sheet[cell], alpha, 0.0, bob);
 }
 
 void C_mono::changeLane(double step) {
@@ -190,12 +241,12 @@ void C_mono::heal() {
 C_monoMan::C_monoMan(double startX, double startY) {
     x = startX;
     y = startY;
-    drawOrder = 40;
+    drawOrder = kDrawPlayer;
     name = "monoMan";
 }
 
 void C_monoMan::update() {
-    graph = smallHandles[kSpawnerCell];
+    graph = smallHandles[small_cell::kSpawner];
     if (playState == kPlayRunning) spawn();
     if (playState == kPlayOver) endRun();
 }
@@ -205,7 +256,7 @@ void C_monoMan::spawn() {
     ++spawnTimer;
     if (spawnTimer < static_cast<int>(kSpawnFrames / gameSpeed)) return;
     ++spawnCount;
-    int kind = chooseKind();
+    ThingKind kind = chooseKind();
     if (gameMode == kModeShortCourse) kind = OrdinaryKind();  // flyers and obstacles only
     const double lane = chooseLane(kind);
     PushObjectBack(std::make_unique<C_mono>(kind, kOffScreenRightX, lane));
@@ -214,22 +265,22 @@ void C_monoMan::spawn() {
 
 // From the seventh spawn on, one chance in three of a special one: a lane-changer, and in the
 // endless mode every other special one is a healing item.
-int C_monoMan::chooseKind() {
+ThingKind C_monoMan::chooseKind() {
     if (spawnCount >= kSpecialAfter && GetRand(5) <= 1) {
         spawnCount = 0;
         if (specialToggle == 0) {
             specialToggle = 1;
-            return C_mono::kLaneChanger;
+            return ThingKind::kLaneChanger;
         }
         specialToggle = 0;
-        return gameMode == kModeEndless ? C_mono::kHealing : C_mono::kLaneChanger;
+        return gameMode == kModeEndless ? ThingKind::kHealing : ThingKind::kLaneChanger;
     }
     return OrdinaryKind();
 }
 
 // The middle course's lane-changers always start low and rise.
-double C_monoMan::chooseLane(int kind) const {
-    const double lane = KindOf(kind).lane;
+double C_monoMan::chooseLane(ThingKind kind) const {
+    const double lane = InfoOf(kind).lane;
     if (lane != kChosenLane) return lane;
     if (gameMode == kModeMiddleCourse) return kLowLane;
     return GetRand(1) != 0 ? kLowLane : kHighLane;

@@ -10,18 +10,21 @@ class C_enemy : public C_chara {
     void damage(int amount) override;
 };
 
+// The kinds of thing; each is a row of the table at the top of enemy.cpp.
+enum class ThingKind {
+    kLaneChanger,  // switches between the high and the low lane
+    kFlyer,        // faster than the ground, at a fixed height
+    kObstacle,     // stays put on the ground
+    kHealing,      // gives a life back in the endless mode
+};
+
 class C_mono : public C_enemy {
   public:
-    static constexpr int kLaneChanger = 0;  // switches between the high and the low lane
-    static constexpr int kFlyer = 1;        // faster than the ground, at a fixed height
-    static constexpr int kObstacle = 2;     // stays put on the ground
-    static constexpr int kHealing = 3;      // gives a life back in the endless mode
-
-    C_mono(int kind, double startX, double startY);
+    C_mono(ThingKind kind, double startX, double startY);
     void update() override;
     void draw() override;
 
-    int kind;
+    ThingKind kind;
     int laneDone = 0;
     int startLow = 0;
 
@@ -44,7 +47,7 @@ class C_monoMan : public C_enemy {
 
   private:
     void spawn();
-    int chooseKind();
-    double chooseLane(int kind) const;
+    ThingKind chooseKind();
+    double chooseLane(ThingKind kind) const;
     void endRun();
 };

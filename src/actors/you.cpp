@@ -3,6 +3,8 @@
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
+#include "world/draw_order.h"
 
 namespace {
 
@@ -11,11 +13,9 @@ constexpr double kY = 280.0;
 constexpr int kStepFrames = 600;  // a speed step every 10 seconds of pursuit
 constexpr double kSprintSpeed = 2.0;
 constexpr int kSprintFrames = 3600;
-constexpr int kCelWaiting = 16;
-// The catch: the rival hugs the player from behind, drawn just in front of it (the player's
-// drawOrder is 40) so its face and arms show.
-constexpr int kCelCatch = 18;
-constexpr int kCatchDepth = 39;
+// The catch: the rival hugs the player from behind, drawn just in front of it so its face and
+// arms show.
+constexpr int kCatchDepth = kDrawPlayer - 1;
 
 // The speed rises by 0.1 while below the course's cap (the comparison is strict).
 constexpr double kSpeedCap[kCourseCount] = {1.75, 1.9, 2.0};
@@ -26,14 +26,14 @@ double SpeedCap() { return IsCourseMode() ? kSpeedCap[gameMode] : 0.0; }
 C_you::C_you() {
     rivalDistance = kStartGap;
     name = "you";
-    drawOrder = 42;
+    drawOrder = kDrawRival;
     y = kY;
     x = kRunnerX - (runDistance - kStartGap);
 }
 
 void C_you::update() {
     switch (playState) {
-        case kPlayCountdown: graph = charaHandles[kCelWaiting]; break;
+        case kPlayCountdown: graph = charaHandles[chara_cell::kRivalWaiting]; break;
         case kPlayRunning:
             runAnimation();
             chase();
@@ -53,7 +53,7 @@ void C_you::update() {
 // last running picture and its place in the list.
 void C_you::draw() {
     if (playState == kPlayOver) {
-        drawPicture(charaHandles[kCelCatch], alpha);
+        drawPicture(charaHandles[chara_cell::kRivalCatch], alpha);
     } else {
         C_chara::draw();
     }
@@ -81,8 +81,8 @@ void C_you::stepSpeed() {
 }
 
 void C_you::runAnimation() {
-    animFirst = 16;
-    animLast = 17;
+    animFirst = chara_cell::kRivalRunFirst;
+    animLast = chara_cell::kRivalRunLast;
     animWait = 5;
     animMode = kAnimLoop;
 }

@@ -12,9 +12,11 @@
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
 #include "platform/audio.h"
 #include "stage/map_loader.h"
 #include "stage/tilemap.h"
+#include "world/draw_order.h"
 #include "world/objlist.h"
 
 namespace {
@@ -51,10 +53,6 @@ SpeedSteps SpeedStepsOfMode() {
     return gameMode == kModeEndless ? SpeedSteps{3.0, 1000} : SpeedSteps{2.0, 100};
 }
 
-// Cels of the character sheet.
-constexpr int kCelCountdown = 1;
-constexpr int kCelCaught = 7;
-
 int T(double v) { return static_cast<int>(v); }
 
 void SetBox(C_obj& o, const HitBox& box) {
@@ -71,7 +69,7 @@ C_zenta::C_zenta(double spawnX, double spawnY) {
     halfW = kHalfWidth;
     halfH = kHalfHeight;
     landMargin = 3.0;
-    drawOrder = 40;
+    drawOrder = kDrawPlayer;
     hp = 128;
     name = "zenta";
     SetBox(*this, kStandingBox);
@@ -97,7 +95,7 @@ void C_zenta::update() {
 
 void C_zenta::countDown() {
     ++countdown;
-    graph = charaHandles[kCelCountdown];
+    graph = charaHandles[chara_cell::kPlayerWaiting];
     for (const int beep : kCountdownBeeps) {
         if (countdown == beep) PlaySe(seDo);
     }
@@ -109,9 +107,10 @@ void C_zenta::countDown() {
 
 void C_zenta::run() {
     if (runDistance < kFastRunDistance) {
-        setAnimation(2, 4, 5, kAnimPingPong);
+        setAnimation(chara_cell::kPlayerRunFirst, chara_cell::kPlayerRunLast, 5, kAnimPingPong);
     } else {
-        setAnimation(10, 12, 5, kAnimPingPong);
+        setAnimation(chara_cell::kPlayerFastRunFirst, chara_cell::kPlayerFastRunLast, 5,
+                     kAnimPingPong);
     }
     if (runDistance < kMaxRunDistance) runDistance += gameSpeed;
     stepSpeed();
@@ -169,7 +168,7 @@ void C_zenta::blink() {
 
 void C_zenta::fallAndMove() {
     if (!GroundCheck(*this)) {
-        setAnimation(5, 6, 10, kAnimPingPong);
+        setAnimation(chara_cell::kPlayerAirFirst, chara_cell::kPlayerAirLast, 10, kAnimPingPong);
         vy += kGravity * gameSpeed;
     }
     y += vy * gameSpeed;
@@ -199,7 +198,7 @@ void C_zenta::slide() {
     }
     if (slideState > 1 && slideState < kSlideEnd) {
         ++slideState;
-        setAnimation(8, 9, 4, kAnimLoop);
+        setAnimation(chara_cell::kPlayerSlideFirst, chara_cell::kPlayerSlideLast, 4, kAnimLoop);
         if (slideState >= T(kSlideFrames / gameSpeed)) {
             SetBox(*this, kStandingBox);
             canJump = true;
@@ -226,9 +225,9 @@ void C_zenta::pause() {
 void C_zenta::finish() {
     alpha = 255;
     if (playState == kPlayOver) {
-        setAnimation(kCelCaught, kCelCaught, 10, kAnimLoop);
+        setAnimation(chara_cell::kPlayerCaught, chara_cell::kPlayerCaught, 10, kAnimLoop);
     } else {
-        setAnimation(2, 4, 5, kAnimPingPong);
+        setAnimation(chara_cell::kPlayerRunFirst, chara_cell::kPlayerRunLast, 5, kAnimPingPong);
         if (x < kOffScreenRightX) x += kGroundSpeed * gameSpeed;
     }
     fallAndMove();

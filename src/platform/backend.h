@@ -92,9 +92,6 @@ void EndGraphics();
 void InitAudio();
 void EndAudio();
 void EndFiles();
-void InitLogFont();
-void EndLog();
-void DrawLogOverlay();
 
 int DirectInputCodeFromSdl(SDL_Scancode scancode);  // 0 when the key has no scan code
 

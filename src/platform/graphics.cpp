@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/draw_record.h"
 #include "platform/log.h"
+#include "platform/log_overlay.h"
 
 using platform::State;
 

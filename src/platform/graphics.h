@@ -1,9 +1,7 @@
 // Picture sheets and drawing into the 512 x 384 frame.
 #pragma once
 
-// The frame every picture is drawn into; the window shows it scaled by whole multiples.
-inline constexpr int kFrameWidth = 512;
-inline constexpr int kFrameHeight = 384;
+#include "platform/frame.h"
 
 constexpr int DX_BLENDMODE_NOBLEND = 0;
 constexpr int DX_BLENDMODE_ALPHA = 1;

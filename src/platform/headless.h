@@ -13,7 +13,6 @@ void SetHeadlessMode(bool headless);  // before DxLib_Init
 void HeadlessAdvanceClock(int milliseconds);
 void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown);
 void HeadlessSetJoypad(int bits);
-void HeadlessRequestClose();                // the next ProcessMessage reports a closed window
 void HeadlessSetWindowActive(bool active);  // what GetWindowActiveFlag reports; true at first
 
 // Skips the pixels only: every call still validates its handle and changes the same state.

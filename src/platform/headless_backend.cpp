@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "platform/frame.h"
 #include "platform/headless.h"
 
 using platform::State;
@@ -76,7 +76,6 @@ void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown) {
     headless().keys = keysDown;
 }
 void HeadlessSetJoypad(int bits) { headless().pad = bits; }
-void HeadlessRequestClose() { State().closed = true; }
 void HeadlessSetWindowActive(bool active) { State().windowActive = active; }
 void HeadlessSetDrawing(bool enabled) { State().drawing = enabled; }
 

@@ -4,9 +4,10 @@
 #include <random>
 
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "platform/frame.h"
 #include "platform/headless.h"
 #include "platform/log.h"
+#include "platform/log_overlay.h"
 #include "platform/pad.h"
 
 namespace platform {
@@ -71,7 +72,7 @@ int DxLib_Init() {
         SDL_Quit();
         return -1;
     }
-    platform::InitLogFont();
+    platform::InitLogOverlay();
     platform::InitAudio();
     platform::LoadPadMappings();
     state.initialised = true;
@@ -83,7 +84,8 @@ int DxLib_End() {
     if (!state.initialised) return 0;
     platform::EndAudio();
     platform::EndFiles();
-    platform::EndLog();
+    clsDx();
+    platform::EndLogOverlay();
     platform::EndGraphics();
     SDL_Quit();
     state.initialised = false;

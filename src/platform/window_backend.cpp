@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/flip_pacer.h"
-#include "platform/graphics.h"
+#include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/pad.h"
 #include "platform/window_math.h"
@@ -34,11 +34,30 @@ Window& window() {
     return state;
 }
 
+// A desktop's window is sized by the desktop's room; a page's canvas is the frame's size, and
+// the page scales it.
+#ifndef __EMSCRIPTEN__
 WindowSize UsableDesktop() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kFrameWidth, kFrameHeight};
     return {usable.w, usable.h};
 }
+
+// On a high-DPI display the window has more pixels than screen coordinates; it is sized again
+// so that the frame gets the largest whole multiple of the display's own pixels.
+void FitHighDpiDisplay(SDL_Renderer* renderer) {
+    SDL_Window* win = window().window;
+    int points = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(win, &points, nullptr);
+    SDL_GetRendererOutputSize(renderer, &pixels, nullptr);
+    if (points <= 0 || pixels <= points) return;
+    const WindowSize size =
+        OpeningWindowSize(UsableDesktop(), static_cast<double>(pixels) / points);
+    SDL_SetWindowSize(win, size.width, size.height);
+    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+#endif
 
 void SetWindowIcon(SDL_Window* window) {
     constexpr int kGameIcon = 101;
@@ -65,21 +84,6 @@ SDL_Window* OpenWindow() {
     return window;
 }
 
-// On a high-DPI display the window has more pixels than screen coordinates; it is sized again
-// so that the frame gets the largest whole multiple of the display's own pixels.
-void FitHighDpiDisplay(SDL_Renderer* renderer) {
-    SDL_Window* win = window().window;
-    int points = 0;
-    int pixels = 0;
-    SDL_GetWindowSize(win, &points, nullptr);
-    SDL_GetRendererOutputSize(renderer, &pixels, nullptr);
-    if (points <= 0 || pixels <= points) return;
-    const WindowSize size =
-        OpeningWindowSize(UsableDesktop(), static_cast<double>(pixels) / points);
-    SDL_SetWindowSize(win, size.width, size.height);
-    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-}
-
 // Vsync paces only a display of about 60 Hz; on any other the timer alone keeps the game's
 // frame, and waiting for the retrace as well would make frames uneven.
 // The flips then also check that the retrace keeps the display's pace.
@@ -99,12 +103,21 @@ void ChooseVsync() {
             State().flipIntervalMs, refreshHz);
 }
 
-// True on a Linux machine without a graphics processor's device node, where OpenGL would be
+bool IsWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "wayland";
+}
+
+// A web page draws with the same software renderer as the simulator, so its frames are the
+// simulator's own pixels, and puts them on its canvas.
+// So does a Linux machine without a graphics processor's device node, where OpenGL would be
 // drawn by the processor anyway (Mesa's llvmpipe): it takes a couple of hundred milliseconds to
 // start and several times the processor time of SDL's own software renderer for every frame.
 // A renderer the player names in SDL_RENDER_DRIVER is left to SDL.
-bool OpenGlWouldBeSoftware() {
-#ifdef __linux__
+bool DrawsInSoftware() {
+#if defined(__EMSCRIPTEN__)
+    return true;
+#elif defined(__linux__)
     if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
     namespace fs = std::filesystem;
     std::error_code error;
@@ -116,21 +129,6 @@ bool OpenGlWouldBeSoftware() {
     return !fs::exists("/dev/nvidia0", error);
 #else
     return false;
-#endif
-}
-
-bool IsWayland() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::string(driver) == "wayland";
-}
-
-// A web page draws with the same software renderer as the simulator, so its frames are the
-// simulator's own pixels, and puts them on its canvas.
-bool DrawsInSoftware() {
-#ifdef __EMSCRIPTEN__
-    return true;
-#else
-    return OpenGlWouldBeSoftware();
 #endif
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/frame.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/sheet_cells.h"
 #include "platform/graphics.h"
 #include "stage/stage_table.h"
+#include "world/draw_order.h"
 
 C_haikei haikeiObject;
 
@@ -35,11 +37,11 @@ struct FarLayer {
 
 // The run's sky stands still; its clouds drift by at a twentieth of the ground's pace and the
 // hills and the town at a quarter.
-constexpr FarLayer kRunLayers[] = {{3, kGroundSpeed / 20}, {4, kGroundSpeed / 4}};
-constexpr int kRunBackground = 1;
+constexpr FarLayer kRunLayers[] = {{bg_cell::kRunClouds, kGroundSpeed / 20},
+                                   {bg_cell::kRunHills, kGroundSpeed / 4}};
 
 std::span<const FarLayer> FarLayers(int image) {
-    if (image == kRunBackground) return kRunLayers;
+    if (image == bg_cell::kRun) return kRunLayers;
     return {};
 }
 
@@ -61,12 +63,12 @@ void C_haikei::draw() {
 C_backimg::C_backimg() {
     x = kScreenCentreX;
     y = kPictureY;
-    drawOrder = 100;
+    drawOrder = kDrawGround;
     name = "backimg";
 }
 
 void C_backimg::update() {
-    graph = bigHandles[0];
+    graph = bigHandles[big_cell::kGround];
     if (playState != kPlayRunning) return;
     x -= gameSpeed * kGroundSpeed;
     if (x + kPictureWidth / 2 <= 0) x = kPictureWidth / 2;

@@ -1,7 +1,7 @@
 #include "screens/hiscore.h"
 
-#include "screens/digits.h"
-#include "screens/records.h"
+#include "records/digits.h"
+#include "records/records.h"
 #include "world/camera.h"
 
 namespace {

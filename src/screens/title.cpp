@@ -6,16 +6,16 @@
 #include "common/input.h"
 #include "common/run_state.h"
 #include "common/screen.h"
-#include "screens/fades.h"
+#include "common/sheet_cells.h"
+#include "records/records.h"
 #include "screens/hiscore.h"
-#include "screens/records.h"
+#include "stage/fades.h"
 #include "stage/stage_table.h"
+#include "world/draw_order.h"
 #include "world/objlist.h"
 
 namespace {
 
-constexpr int kPressStartCell = 13;  // small sheet: the "press the decide button" sign
-constexpr int kHighScorePicture = 2;
 constexpr double kMenuY = 288;
 
 enum MainMenuItem { kItemCourses, kItemEndless, kItemHighScores, kItemClosing };
@@ -31,7 +31,7 @@ void MoveCursorDownUp(int& cursor, int items) {
 C_title::C_title() {
     x = kScreenCentreX;
     y = kMenuY;
-    drawOrder = 10;
+    drawOrder = kDrawMenus;
     name = "title";
     menuCursor = 0;
     ReadSaveFile();
@@ -46,14 +46,16 @@ void C_title::update() {
 }
 
 bool C_title::updatePressStart() {
-    graph = smallHandles[kPressStartCell];
+    graph = smallHandles[small_cell::kPrompt];
     if (!ButtonPressed(BUTTON_Z)) return false;
     phase = kMainMenu;
     return true;
 }
 
 // With the closing screen unlocked the main menu has a fourth item.
-int C_title::mainMenuFirstCell() const { return congUnlocked == 0 ? 0 : 4; }
+int C_title::mainMenuFirstCell() const {
+    return congUnlocked == 0 ? menu_cell::kMainMenu : menu_cell::kMainMenuWithClosing;
+}
 int C_title::mainMenuItems() const { return congUnlocked == 0 ? 3 : 4; }
 
 bool C_title::updateMainMenu() {
@@ -80,7 +82,7 @@ bool C_title::updateMainMenu() {
 }
 
 void C_title::updateCourseSelect() {
-    graph = menuHandles[8 + menuCursor];
+    graph = menuHandles[menu_cell::kCourseSelect + menuCursor];
     MoveCursorDownUp(menuCursor, kCourseCount);
     if (ButtonPressed(BUTTON_X)) {
         phase = kMainMenu;
@@ -94,7 +96,7 @@ void C_title::updateCourseSelect() {
 
 void C_title::updateHighScores() {
     y = kScreenCentreY;
-    graph = bigHandles[kHighScorePicture];
+    graph = bigHandles[big_cell::kHighScores];
     if (!ButtonPressed(BUTTON_X)) return;
     phase = kMainMenu;
     menuCursor = 0;

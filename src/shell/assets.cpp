@@ -7,12 +7,13 @@
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
+#include "records/records.h"
 #include "screens/backgrounds.h"
-#include "screens/records.h"
 #include "shell/factory.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
+#include "world/draw_order.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ void LoadAssets() {
     for (const SheetFile& sheet : kSheets) LoadSheet(sheet);
     for (const SoundFile& sound : kSounds) LoadSound(sound);
     musicHandle = -1;
-    mapObject.drawOrder = 1000;
+    mapObject.drawOrder = kDrawTileMap;
     mapObject.name = "map";
     gameMode = kModeEndless;
-    haikeiObject.drawOrder = 3000;
+    haikeiObject.drawOrder = kDrawBackground;
     haikeiObject.name = "haikei";
     SetDefaultRecords();
     LoadButtonMap();

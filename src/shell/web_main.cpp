@@ -14,7 +14,7 @@
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "platform/input.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
 #include "stage/stage_table.h"

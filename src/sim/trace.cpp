@@ -5,7 +5,7 @@
 
 #include "common/loop_mode.h"
 #include "common/run_state.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "shell/assets.h"
 #include "shell/frame_loop.h"
 #include "stage/stage_table.h"

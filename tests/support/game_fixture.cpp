@@ -12,7 +12,7 @@
 #include "platform/headless.h"
 #include "platform/log.h"
 #include "platform/system.h"
-#include "screens/records.h"
+#include "records/records.h"
 #include "shell/assets.h"
 #include "shell/frame_loop.h"
 #include "stage/map_loader.h"

@@ -1,18 +1,22 @@
-#include "screens/digits.h"
+#include "records/digits.h"
 
 #include <algorithm>
 
 #include "common/handles.h"
 #include "common/run_state.h"
+#include "common/sheet_cells.h"
 #include "platform/graphics.h"
 #include "world/camera.h"
+#include "world/draw_order.h"
 
 namespace {
 
-constexpr int kColonCell = 10;
-constexpr int kUnitCell = 11;
-constexpr int kDecimalPointCell = 14;
-constexpr int kDashCell = 16;
+using small_cell::kColon;
+using small_cell::kDash;
+using small_cell::kDecimalPoint;
+using small_cell::kUnit;
+
+int Digit(int value) { return small_cell::kDigitZero + value; }
 
 void DrawCell(double x, double y, int cell, double scale) {
     DrawRotaGraphF(static_cast<float>(x), static_cast<float>(y),
@@ -32,7 +36,7 @@ void DrawTimeCells(double left, double y, const std::array<int, 8>& cells, doubl
 void SetUpScreenDisplay(C_chara& display, const char* name) {
     display.x = 200;
     display.y = 24;
-    display.drawOrder = 5;
+    display.drawOrder = kDrawScreenDisplays;
     display.updateOrder = 200;
     display.name = name;
 }
@@ -47,18 +51,20 @@ std::array<int, 8> TimeCells(int milliseconds) {
     const int minutes = t / 60000;
     const int seconds = t % 60000 / 1000;
     const int millis = t % 1000;
-    return {minutes,           kColonCell,   seconds / 10,     seconds % 10,
-            kDecimalPointCell, millis / 100, millis / 10 % 10, millis % 10};
+    return {Digit(minutes),          kColon,
+            Digit(seconds / 10),     Digit(seconds % 10),
+            kDecimalPoint,           Digit(millis / 100),
+            Digit(millis / 10 % 10), Digit(millis % 10)};
 }
 
 std::array<int, 8> NoTimeCells() {
-    return {kDashCell,         kColonCell, kDashCell, kDashCell,
-            kDecimalPointCell, kDashCell,  kDashCell, kDashCell};
+    return {kDash, kColon, kDash, kDash, kDecimalPoint, kDash, kDash, kDash};
 }
 
 std::array<int, 6> DistanceCells(int distance) {
     const int n = std::clamp(distance, 0, kMaxScore);
-    return {n / 10000, n / 1000 % 10, n / 100 % 10, n / 10 % 10, n % 10, kUnitCell};
+    return {Digit(n / 10000),   Digit(n / 1000 % 10), Digit(n / 100 % 10),
+            Digit(n / 10 % 10), Digit(n % 10),        kUnit};
 }
 
 void DrawTimeDigits(double left, double y, int milliseconds, double scale) {

@@ -1,4 +1,4 @@
-#include "screens/records.h"
+#include "records/records.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,11 @@
-#include "screens/fades.h"
+#include "stage/fades.h"
 
 #include <memory>
 
 #include "common/loop_mode.h"
 #include "platform/graphics.h"
 #include "stage/stage_table.h"
+#include "world/draw_order.h"
 #include "world/objlist.h"
 
 namespace {
@@ -22,7 +23,7 @@ void DrawFadeBox(int alpha) {
 
 C_feedout::C_feedout(int target) : targetStage(target) {
     name = "feedout";
-    drawOrder = 0;
+    drawOrder = kDrawFades;
     alpha = 0;
 }
 
@@ -47,7 +48,7 @@ void C_feedout::draw() { DrawFadeBox(alpha); }
 
 C_feedin::C_feedin() {
     name = "feed";
-    drawOrder = 0;
+    drawOrder = kDrawFades;
     alpha = 255;
 }
 
