@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/input.h"
+#include "common/settings.h"
 #include "config/config_tool.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,7 @@ TEST_F(ConfigFileTest, WrongValuesLeaveTheFileAlone) {
     } cases[] = {
         {{"set", "pause", "key", "ESCAPE"}, "quits the game"},
         {{"set", "pause", "key", "f11"}, "switches full screen"},
+        {{"set", "jump", "key", "m"}, "mutes the sound"},
         {{"set", "jump", "key", "NOKEY"}, "unknown key 'NOKEY'"},
         {{"set", "leap", "key", "Z"}, "unknown button 'leap'"},
         {{"set", "jump", "pad", "16"}, "unknown pad slot '16'"},
@@ -224,14 +226,58 @@ TEST_F(ConfigFileTest, AFolderThatCannotBeWrittenIsAnError) {
     EXPECT_NE(outcome.errors.find("cannot write"), std::string::npos) << outcome.errors;
 }
 
+// The settings live in settings.txt beside the map; each command changes only its own line and
+// leaves the button map alone; a wrong value changes nothing.
+TEST_F(ConfigFileTest, SettingsCommandsChangeOnlyTheirSetting) {
+    const fs::path settingsFile = folder / kSettingsFile;
+    const auto kept = [&] {
+        std::ifstream in(settingsFile);
+        const SettingsParse parse =
+            ParseSettings(std::string{std::istreambuf_iterator<char>(in), {}});
+        EXPECT_TRUE(parse.problems.empty());
+        return parse.settings;
+    };
+    Plant(Encoded(Custom()));
+    const struct {
+        std::vector<std::string> command;
+        int exitCode;
+        Settings after;
+    } steps[] = {
+        {{"volume", "music", "3"}, 0, {3, 10, false, true}},
+        {{"VOLUME", "Effects", "0"}, 0, {3, 0, false, true}},
+        {{"mute", "on"}, 0, {3, 0, true, true}},
+        {{"ghost", "off"}, 0, {3, 0, true, false}},
+        {{"volume", "music", "11"}, 2, {3, 0, true, false}},
+        {{"volume", "music", "-1"}, 2, {3, 0, true, false}},
+        {{"volume", "voice", "5"}, 2, {3, 0, true, false}},
+        {{"volume", "music"}, 2, {3, 0, true, false}},
+        {{"mute", "yes"}, 2, {3, 0, true, false}},
+        {{"ghost"}, 2, {3, 0, true, false}},
+        {{"mute", "off"}, 0, {3, 0, false, false}},
+    };
+    for (const auto& step : steps) {
+        const ConfigOutcome outcome = Run(step.command);
+        EXPECT_EQ(outcome.exitCode, step.exitCode) << step.command[0] << outcome.errors;
+        EXPECT_EQ(kept(), step.after) << step.command[0];
+    }
+    EXPECT_EQ(Map(), Custom());
+    const ConfigOutcome shown = Run({"settings"});
+    EXPECT_NE(shown.out.find("music volume    3 of 10"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("ghost           off"), std::string::npos) << shown.out;
+}
+
 // The game reads the file the tool writes in the game's folder.
 TEST_F(ConfigFileTest, TheGameUsesTheWrittenMap) {
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
     EXPECT_EQ(RunConfigTool({"set", "jump", "key", "SPACE"}).exitCode, 0);
     EXPECT_EQ(RunConfigTool({"set", "pause", "pad", "Y"}).exitCode, 0);
+    EXPECT_EQ(RunConfigTool({"volume", "effects", "4"}).exitCode, 0);
     LoadButtonMap();
+    LoadSettings();
     fs::current_path(previous);
+    EXPECT_EQ(settings.effectsVolume, 4);
+    settings = {};
     EXPECT_EQ(buttonKey[BUTTON_UP], 0x39);
     EXPECT_EQ(buttonPad[BUTTON_C], 5);
     EXPECT_EQ(buttonKey[BUTTON_Z], DefaultButtonMap().key[BUTTON_Z]);

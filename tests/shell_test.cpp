@@ -13,6 +13,7 @@
 #include "common/button_map.h"
 #include "common/input.h"
 #include "common/loop_mode.h"
+#include "common/settings.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "shell/command_line.h"
@@ -305,6 +306,64 @@ TEST(StepClock, AfterAPauseInTheRefreshesTheClockStartsAfresh) {
     EXPECT_EQ(back.front(), 1);
     EXPECT_FALSE(page.clock.FollowsRefresh());  // until a second of refreshes shows the rate again
     EXPECT_TRUE(page.Run(1000.0 / 60, 1) == std::vector<int>{1} && page.clock.FollowsRefresh());
+}
+
+TEST(SettingsFile, ReadsWhatItKnowsAndNamesTheRest) {
+    const struct {
+        const char* what;
+        const char* text;
+        Settings settings;
+        std::size_t problems;
+    } cases[] = {
+        {"empty: the first settings", "", {}, 0},
+        {"all four", "music 3\neffects 0\nmute on\nghost off\n", {3, 0, true, false}, 0},
+        {"comments, blank lines, CR LF and spaces",
+         "# mine\r\n\r\n  music   7 \r\n",
+         {7, 10, false, true},
+         0},
+        {"a volume out of range or not a number stays",
+         "music 11\neffects -1\nmusic 2x\neffects 4\n",
+         {10, 4, false, true},
+         3},
+        {"unknown names and switches", "volume 3\nmute yes\nghost\n", {}, 3},
+        {"bytes of a damaged file", "\xff\xfe\x00music 5", {}, 1},
+    };
+    for (const auto& c : cases) {
+        const SettingsParse parse = ParseSettings(c.text);
+        EXPECT_EQ(parse.settings, c.settings) << c.what;
+        EXPECT_EQ(parse.problems.size(), c.problems) << c.what;
+    }
+    const Settings mine{4, 9, true, false};
+    EXPECT_EQ(ParseSettings(EncodeSettings(mine)).settings, mine);
+}
+
+// M mutes and unmutes and keeps it in the file, unless a button listens to M.
+TEST_F(GameTest, MMutesAndKeepsItUnlessAButtonHasIt) {
+    constexpr int kKeyM = 0x32;
+    const auto pressM = [] {
+        std::array<std::uint8_t, 256> keys{};
+        for (const bool down : {true, false}) {
+            keys[kKeyM] = down;
+            HeadlessSetKeyboard(keys);
+            UpdateKeyCounters();
+            ToggleMuteOnKey();
+        }
+    };
+    const auto kept = [] {
+        std::ifstream file(GameFolder() / kSettingsFile);
+        return ParseSettings(std::string{std::istreambuf_iterator<char>(file), {}}).settings;
+    };
+    settings = {};
+    pressM();
+    EXPECT_TRUE(settings.muted);
+    EXPECT_TRUE(kept().muted);
+    pressM();
+    EXPECT_FALSE(settings.muted);
+    EXPECT_FALSE(kept().muted);
+    buttonKey[BUTTON_A] = kKeyM;
+    pressM();
+    EXPECT_FALSE(settings.muted);
+    std::filesystem::remove(GameFolder() / kSettingsFile);
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {

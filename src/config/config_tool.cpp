@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "common/settings.h"
+#include "config/settings_commands.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/keycodes.h"
@@ -20,15 +23,21 @@ constexpr const char* kUsage =
     "       pokotan-config [--file FILE] set BUTTON key KEY\n"
     "       pokotan-config [--file FILE] set BUTTON pad SLOT\n"
     "       pokotan-config [--file FILE] reset\n"
+    "       pokotan-config [--file FILE] settings\n"
+    "       pokotan-config [--file FILE] volume music|effects 0..10\n"
+    "       pokotan-config [--file FILE] mute on|off\n"
+    "       pokotan-config [--file FILE] ghost on|off\n"
     "       pokotan-config keys | pads | help\n"
     "Shows or changes which key and which pad button each of the game's buttons listens to,\n"
-    "in configsave.dat of the current folder (or FILE). The game reads it when it starts.\n"
+    "in configsave.dat of the current folder (or FILE), and the sound's volumes (10 is the\n"
+    "game's own), the mute (M in the game) and the ghost of a course's best run, in\n"
+    "settings.txt beside it. The game reads both when it starts.\n"
     "  BUTTON  left right jump slide decide back pause extra\n"
     "          (or up down z x c a, the keys they have at first)\n"
     "  KEY     a key name such as UP, Z, SPACE, LSHIFT, NUMPAD5 ('pokotan-config keys')\n"
     "  SLOT    a pad slot 0..15 or its name: down left right up, or a pad button such as\n"
     "          A B X Y START LEFTSHOULDER ('pokotan-config pads')\n"
-    "Escape always quits and F11 switches full screen, so neither can be a button.\n";
+    "Escape always quits, F11 switches full screen and M mutes, so none can be a button.\n";
 
 struct ButtonNames {
     Button button;
@@ -46,7 +55,12 @@ constexpr ButtonNames kButtons[] = {
 constexpr const char* kDirectionSlots[] = {"down", "left", "right", "up"};
 constexpr int kFirstPadButtonSlot = 4;
 
-constexpr const char* kReservedKeys[] = {"ESCAPE", "F11"};
+struct ReservedKey {
+    const char* name;
+    const char* does;
+};
+constexpr ReservedKey kReservedKeys[] = {
+    {"ESCAPE", "quits the game"}, {"F11", "switches full screen"}, {"M", "mutes the sound"}};
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -112,10 +126,6 @@ std::string Table(const ButtonMap& map) {
     return out.str();
 }
 
-ConfigOutcome Wrong(const std::string& problem) {
-    return {2, "", "pokotan-config: " + problem + "\n(pokotan-config help shows the commands)\n"};
-}
-
 ConfigOutcome Show(const std::string& path) {
     const Loaded loaded = Load(path);
     return {0, Heading(path, loaded) + Table(loaded.map), ""};
@@ -145,11 +155,9 @@ ConfigOutcome Save(const std::string& path, const ButtonMap& map, const std::str
 }
 
 std::optional<int> KeyCodeOf(const std::string& name, std::string& problem) {
-    for (const char* reserved : kReservedKeys) {
-        if (Upper(name) == reserved) {
-            problem = std::string(reserved) +
-                      (Upper(name) == "F11" ? " switches full screen" : " quits the game") +
-                      " and cannot be a button";
+    for (const ReservedKey& reserved : kReservedKeys) {
+        if (Upper(name) == reserved.name) {
+            problem = std::string(reserved.name) + " " + reserved.does + " and cannot be a button";
             return std::nullopt;
         }
     }
@@ -162,23 +170,23 @@ std::optional<int> KeyCodeOf(const std::string& name, std::string& problem) {
 }
 
 ConfigOutcome Set(const std::string& path, const std::vector<std::string>& words) {
-    if (words.size() != 4) return Wrong("set needs BUTTON key KEY or BUTTON pad SLOT");
+    if (words.size() != 4) return WrongCommand("set needs BUTTON key KEY or BUTTON pad SLOT");
     const auto button = ButtonFromName(words[1]);
-    if (!button) return Wrong("unknown button '" + words[1] + "'");
+    if (!button) return WrongCommand("unknown button '" + words[1] + "'");
     const Loaded loaded = Load(path);
     ButtonMap map = loaded.map;
     const std::string kind = Lower(words[2]);
     if (kind == "key") {
         std::string problem;
         const auto code = KeyCodeOf(words[3], problem);
-        if (!code) return Wrong(problem);
+        if (!code) return WrongCommand(problem);
         map.key[*button] = *code;
     } else if (kind == "pad") {
         const auto slot = PadSlotFromName(words[3]);
-        if (!slot) return Wrong("unknown pad slot '" + words[3] + "' (pokotan-config pads)");
+        if (!slot) return WrongCommand("unknown pad slot '" + words[3] + "' (pokotan-config pads)");
         map.pad[*button] = *slot;
     } else {
-        return Wrong("set BUTTON takes 'key' or 'pad', not '" + words[2] + "'");
+        return WrongCommand("set BUTTON takes 'key' or 'pad', not '" + words[2] + "'");
     }
     const std::string before = loaded.problem.empty() ? "" : Heading(path, loaded);
     return Save(path, map, before + Sharing(map, *button, kind == "pad"));
@@ -231,15 +239,23 @@ std::string PadSlotName(int slot) {
     return "?";
 }
 
+ConfigOutcome WrongCommand(const std::string& problem) {
+    return {2, "", "pokotan-config: " + problem + "\n(pokotan-config help shows the commands)\n"};
+}
+
 ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments) {
     std::string path = kDefaultFile;
     std::vector<std::string> words = arguments;
     if (!words.empty() && words[0] == "--file") {
-        if (words.size() < 2 || words[1].empty()) return Wrong("--file needs a file name");
+        if (words.size() < 2 || words[1].empty()) return WrongCommand("--file needs a file name");
         path = words[1];
         words.erase(words.begin(), words.begin() + 2);
     }
     const std::string command = words.empty() ? "show" : Lower(words[0]);
+    std::vector<std::string> lowered;
+    for (const std::string& word : words) lowered.push_back(Lower(word));
+    const auto settingsPath = std::filesystem::path(path).replace_filename(kSettingsFile);
+    if (auto outcome = RunSettingsCommand(settingsPath.string(), lowered)) return *outcome;
     if (command == "show" && words.size() <= 1) return Show(path);
     if (command == "set") return Set(path, words);
     if (command == "reset" && words.size() == 1) {
@@ -248,6 +264,6 @@ ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments) {
     if (command == "keys" && words.size() == 1) return ListKeys();
     if (command == "pads" && words.size() == 1) return ListPads();
     if (command == "help" || command == "--help") return {0, kUsage, ""};
-    return Wrong("unknown command '" + words[0] + "'" +
-                 (words.size() > 1 ? " or extra words" : ""));
+    return WrongCommand("unknown command '" + words[0] + "'" +
+                        (words.size() > 1 ? " or extra words" : ""));
 }

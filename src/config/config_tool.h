@@ -1,4 +1,5 @@
-// pokotan-config: shows and changes the button map that the game reads from configsave.dat.
+// pokotan-config: shows and changes the button map that the game reads from configsave.dat,
+// and the player's settings beside it.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,9 @@ struct ConfigOutcome {
     std::string out;
     std::string errors;
 };
+
+// A command the tool does not take: exit code 2 and the problem, with where to find the commands.
+ConfigOutcome WrongCommand(const std::string& problem);
 
 // Runs one command line (without the program name) on the file given by --file, or on
 // configsave.dat in the current folder.

@@ -42,13 +42,23 @@ struct Sound {
     Mix_Chunk* chunk = nullptr;
     int lengthMs = 0;
     int volume = 255;
+    SoundGroup group = SoundGroup::kEffects;
     std::vector<Buffer> buffers;
     int next = 0;   // buffer the next play takes
     int last = -1;  // buffer the previous play took
 };
 
+constexpr int kFullShare = 10;  // tenths
+
+struct PlayerVolumes {
+    int musicTenths = kFullShare;
+    int effectsTenths = kFullShare;
+    bool muted = false;
+};
+
 struct Audio {
     bool deviceOpen = false;
+    PlayerVolumes player;
     int channelCount = 0;
     std::vector<std::unique_ptr<Sound>> sounds;  // handle h is sounds[h - 1]
 };
@@ -138,11 +148,17 @@ bool Decodable(const char* file) {
     return header != nullptr;
 }
 
-Sound* SoundOf(int handle) {
+// The sound of a handle, whether or not it is decoded yet; nothing for a handle of none.
+Sound* SoundAt(int handle) {
     auto& sounds = audio().sounds;
     if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
-    Sound* sound = sounds[static_cast<std::size_t>(handle - 1)].get();
-    FinishDecoding(*sound);
+    return sounds[static_cast<std::size_t>(handle - 1)].get();
+}
+
+// The sound of a handle, ready to play: its first use waits for its decoding.
+Sound* SoundOf(int handle) {
+    Sound* sound = SoundAt(handle);
+    if (sound) FinishDecoding(*sound);
     return sound;
 }
 
@@ -167,7 +183,18 @@ bool IsPlaying(const Sound& sound, const Buffer& buffer) {
     return buffer.loop || GetNowCount() - buffer.startedAt < sound.lengthMs;
 }
 
-int MixVolume(const Sound& sound) { return sound.volume * MIX_MAX_VOLUME / 255; }
+// The game's volume for the sound, times the player's share for its group.
+int MixVolume(const Sound& sound) {
+    const auto& player = audio().player;
+    if (player.muted) return 0;
+    const int share = sound.group == SoundGroup::kMusic ? player.musicTenths : player.effectsTenths;
+    return sound.volume * MIX_MAX_VOLUME * share / (255 * kFullShare);
+}
+
+void ApplyVolume(const Sound& sound) {
+    if (!RealPlayback()) return;
+    for (const Buffer& buffer : sound.buffers) Mix_Volume(buffer.channel, MixVolume(sound));
+}
 
 void StartFromBeginning(Sound& sound, Buffer& buffer, bool loop) {
     buffer.mode = Buffer::Mode::Playing;
@@ -265,9 +292,7 @@ int ChangeVolumeSoundMem(int volume, int handle) {
     Sound* sound = SoundOf(handle);
     if (!sound) return -1;
     sound->volume = std::clamp(volume, 0, 255);
-    if (RealPlayback()) {
-        for (const Buffer& buffer : sound->buffers) Mix_Volume(buffer.channel, MixVolume(*sound));
-    }
+    ApplyVolume(*sound);
     return 0;
 }
 
@@ -295,4 +320,18 @@ int StopSoundMem(int handle) {
     if (!sound) return -1;
     for (Buffer& buffer : sound->buffers) Pause(*sound, buffer);
     return 0;
+}
+
+void SetSoundGroup(int handle, SoundGroup group) {
+    if (Sound* sound = SoundAt(handle)) {
+        sound->group = group;
+        ApplyVolume(*sound);
+    }
+}
+
+void SetPlayerVolumes(int musicTenths, int effectsTenths, bool muted) {
+    auto& state = audio();
+    state.player = {std::clamp(musicTenths, 0, kFullShare),
+                    std::clamp(effectsTenths, 0, kFullShare), muted};
+    for (const auto& sound : state.sounds) ApplyVolume(*sound);
 }

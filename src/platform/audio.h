@@ -14,3 +14,9 @@ int ChangeVolumeSoundMem(int volume, int handle);  // 0 silent .. 255 full
 // previous buffer stood (continues a stopped sound), and nothing if the next buffer still plays.
 int PlaySoundMem(int handle, int playType, int topPositionFlag = 1);
 int StopSoundMem(int handle);  // stops every buffer, keeping their positions
+
+// The player's volumes over the game's own: each sound plays at the volume the game gives it
+// times its group's share, in tenths (0..10, 10 by default), and at none while muted.
+enum class SoundGroup { kEffects, kMusic };
+void SetSoundGroup(int handle, SoundGroup group);  // a sound is an effect until told
+void SetPlayerVolumes(int musicTenths, int effectsTenths, bool muted);

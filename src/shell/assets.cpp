@@ -4,6 +4,7 @@
 
 #include "common/input.h"
 #include "common/run_state.h"
+#include "common/settings.h"
 #include "platform/audio.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
@@ -31,11 +32,16 @@ const SheetFile kSheets[] = {
 };
 
 const SoundFile kSounds[] = {
-    {"./oto/se/janp.wav", &seJanp},        {"./oto/se/tomar.wav", &seTomar},
-    {"./oto/se/aito.wav", &seAito},        {"./oto/se/tdamage.wav", &seTdamage},
-    {"./oto/se/mawa.wav", &seMawa},        {"./oto/se/SE_雷.wav", &seThunder},
-    {"./oto/se/SE_Kansei.wav", &seKansei}, {"./oto/se/SE_ド.wav", &seDo},
-    {"./oto/se/SE_ソ.wav", &seSo},         {"./oto/piano.mp3", &musicHandles[0]},
+    {"./oto/se/janp.wav", &seJanp},
+    {"./oto/se/tomar.wav", &seTomar},
+    {"./oto/se/aito.wav", &seAito},
+    {"./oto/se/tdamage.wav", &seTdamage},
+    {"./oto/se/mawa.wav", &seMawa},
+    {"./oto/se/SE_雷.wav", &seThunder},
+    {"./oto/se/SE_Kansei.wav", &seKansei},
+    {"./oto/se/SE_ド.wav", &seDo},
+    {"./oto/se/SE_ソ.wav", &seSo},
+    {"./oto/piano.mp3", &musicHandles[0], SoundGroup::kMusic},
 };
 
 void LoadSheet(const SheetFile& sheet) {
@@ -49,6 +55,7 @@ void LoadSheet(const SheetFile& sheet) {
 void LoadSound(const SoundFile& sound) {
     *sound.handle = LoadSoundMemBase(sound.path, kSoundBuffers, -1);
     if (*sound.handle == -1) printfDx("cannot load the sound %s\n", sound.path);
+    SetSoundGroup(*sound.handle, sound.group);
 }
 
 }  // namespace
@@ -67,6 +74,7 @@ void LoadAssets() {
     haikeiObject.name = "haikei";
     SetDefaultRecords();
     LoadButtonMap();
+    LoadSettings();
     InitStageTable();
     SetObjectFactory(SpawnObject);
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/handles.h"
+#include "platform/audio.h"
 
 // A picture sheet: its file, its grid, and where its handles go.
 struct SheetFile {
@@ -22,6 +23,7 @@ struct SheetFile {
 struct SoundFile {
     const char* path;
     int* handle;
+    SoundGroup group = SoundGroup::kEffects;  // whose volume the player's settings set
 };
 
 std::span<const SheetFile> SheetFiles();

@@ -7,6 +7,7 @@
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/settings.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "records/records.h"
@@ -71,6 +72,7 @@ bool StepFrame() {
     if (ClearDrawScreen(nullptr) != 0) return false;
     UpdateKeyCounters();
     UpdatePadCounters();
+    ToggleMuteOnKey();
     if (!DoLoopMode()) return false;
     if (keyCount[kKeyEscape] != 0) return false;
     SavePendingRecords();

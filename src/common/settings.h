@@ -1,0 +1,48 @@
+// The player's settings, kept in settings.txt beside the button map and the records: the music's
+// and the effects' volumes in tenths of the game's own (0..10; 10, the game's, at first),
+// whether the sound is muted, and whether a course shows the ghost of its best run. A text file
+// of "name value" lines that a player can read; the game writes it when M mutes or unmutes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Settings {
+    int musicVolume = 10;
+    int effectsVolume = 10;
+    bool muted = false;
+    bool ghost = true;
+    bool operator==(const Settings&) const = default;
+};
+
+inline constexpr const char* kSettingsFile = "settings.txt";
+inline constexpr int kLoudestVolume = 10;
+
+extern Settings settings;
+
+// The settings a text holds: a line it cannot use (an unknown name, a value out of range) leaves
+// that setting as it was at first and is named among the problems.
+struct SettingsParse {
+    Settings settings;
+    std::vector<std::string> problems;
+};
+SettingsParse ParseSettings(std::string_view text);
+// A volume "0".."10", a switch "on" or "off"; nothing for anything else.
+std::optional<int> VolumeFromText(std::string_view text);
+std::optional<bool> SwitchFromText(std::string_view text);
+const char* SwitchText(bool on);
+std::string EncodeSettings(const Settings& settings);
+
+// Reads settings.txt into `settings` (none there: the first settings, silently; a line it
+// cannot use is said on the log) and sets the sound's volumes from them.
+void LoadSettings();
+// Writes `settings` to the file (or `path`), replaced in one step; false with the reason.
+bool SaveSettings(const Settings& settings, const std::string& path, std::string* why = nullptr);
+// The volumes and the mute, to the sound.
+void ApplySoundSettings();
+
+// Once a frame after the keys are read: M, unless one of the buttons listens to it, mutes or
+// unmutes the sound and keeps that in the file.
+void ToggleMuteOnKey();
