@@ -376,13 +376,18 @@ TEST(CommandLine, HelpAndVersionPrintAndEndOthersAreRefused) {
         {{"data"}, 2, "", true},
         {{"--help", "extra"}, 2, "", true},
         {{"--version", "--help"}, 2, "", true},
+        {{"--replay", "best-short.replay"}, std::nullopt, "", false},
+        {{"--replay"}, 2, "", true},
+        {{"--replay", "a.replay", "b.replay"}, 2, "", true},
     };
     for (const ArgumentCase& c : cases) {
         std::ostringstream out;
         std::ostringstream err;
-        const auto exitCode = HandleArguments(c.arguments, out, err);
+        const Launch launch = HandleArguments(c.arguments, out, err);
         const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
-        EXPECT_EQ(exitCode, c.exitCode) << what;
+        EXPECT_EQ(launch.exitCode, c.exitCode) << what;
+        const bool replays = launch.exitCode == std::nullopt && !c.arguments.empty();
+        EXPECT_EQ(launch.replayFile, replays ? c.arguments[1] : "") << what;
         EXPECT_TRUE(out.str().starts_with(c.out)) << what << ": " << out.str();
         const std::string complaint = err.str();
         EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), c.complains ? 1 : 0)

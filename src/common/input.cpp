@@ -30,14 +30,43 @@ int TouchedSlots() {
 
 constexpr const char* kConfigFile = "configsave.dat";
 
-void ApplyButtonMap(const ButtonMap& map) {
-    std::copy(map.pad.begin(), map.pad.end(), buttonPad);
-    std::copy(map.key.begin(), map.key.end(), buttonKey);
+FrameInput lastInput;
+
+void CountKeys(const char* keys) {
+    for (int i = 0; i < kKeyCodes; ++i) keyCount[i] = keys[i] ? keyCount[i] + 1 : 0;
+    lastInput.buttonKeys = 0;
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (keys[buttonKey[b]]) lastInput.buttonKeys |= static_cast<std::uint8_t>(1 << b);
+    }
+}
+
+// A slot held on the pad or the touch screen counts on from its merged value, then takes the
+// larger of itself and the key counters of the buttons mapped to it, so key, pad and touch
+// together never give a second press.
+void CountSlots(int bits) {
+    lastInput.slots = static_cast<std::uint16_t>(bits);
+    for (int n = 0; n < kPadSlots; ++n) padCount[n] = (bits >> n) & 1 ? padCount[n] + 1 : 0;
+    for (int b = 0; b < kButtonCount; ++b) {
+        int& slot = padCount[buttonPad[b]];
+        slot = std::max(slot, keyCount[buttonKey[b]]);
+    }
 }
 
 }  // namespace
 
-void SetDefaultButtonMap() { ApplyButtonMap(DefaultButtonMap()); }
+void UseButtonMap(const ButtonMap& map) {
+    std::copy(map.pad.begin(), map.pad.end(), buttonPad);
+    std::copy(map.key.begin(), map.key.end(), buttonKey);
+}
+
+ButtonMap CurrentButtonMap() {
+    ButtonMap map;
+    std::copy(std::begin(buttonPad), std::end(buttonPad), map.pad.begin());
+    std::copy(std::begin(buttonKey), std::end(buttonKey), map.key.begin());
+    return map;
+}
+
+void SetDefaultButtonMap() { UseButtonMap(DefaultButtonMap()); }
 
 void LoadButtonMap() {
     std::FILE* file = std::fopen(kConfigFile, "rb");
@@ -55,26 +84,45 @@ void LoadButtonMap() {
         SetDefaultButtonMap();
         return;
     }
-    ApplyButtonMap(*parsed.map);
+    UseButtonMap(*parsed.map);
 }
 
 void UpdateKeyCounters() {
     char keys[kKeyCodes] = {};
     GetHitKeyStateAll(keys);
-    for (int i = 0; i < kKeyCodes; ++i) keyCount[i] = keys[i] ? keyCount[i] + 1 : 0;
+    CountKeys(keys);
     windowActive = GetWindowActiveFlag() != 0;
+    lastInput.focused = windowActive;
 }
 
-// A slot held on the pad or the touch screen counts on from its merged value, then takes the
-// larger of itself and the key counters of the buttons mapped to it, so key, pad and touch
-// together never give a second press.
-void UpdatePadCounters() {
-    const int bits = GetJoypadInputState(DX_INPUT_PAD1) | TouchedSlots();
-    for (int n = 0; n < kPadSlots; ++n) padCount[n] = (bits >> n) & 1 ? padCount[n] + 1 : 0;
+void UpdatePadCounters() { CountSlots(GetJoypadInputState(DX_INPUT_PAD1) | TouchedSlots()); }
+
+FrameInput LastFrameInput() { return lastInput; }
+
+void UpdateCountersFrom(const FrameInput& input) {
+    char keys[kKeyCodes] = {};
+    GetHitKeyStateAll(keys);
+    for (const int key : buttonKey) keys[key] = 0;
     for (int b = 0; b < kButtonCount; ++b) {
-        int& slot = padCount[buttonPad[b]];
-        slot = std::max(slot, keyCount[buttonKey[b]]);
+        if ((input.buttonKeys >> b) & 1) keys[buttonKey[b]] = 1;
     }
+    CountKeys(keys);
+    windowActive = input.focused;
+    lastInput.focused = input.focused;
+    CountSlots(input.slots);
+}
+
+InputCounters SaveCounters() {
+    InputCounters counters;
+    for (int b = 0; b < kButtonCount; ++b) counters.buttonKeys[b] = keyCount[buttonKey[b]];
+    std::copy(std::begin(padCount), std::end(padCount), counters.slots.begin());
+    return counters;
+}
+
+void RestoreCounters(const InputCounters& counters) {
+    std::fill(std::begin(keyCount), std::end(keyCount), 0);
+    for (int b = 0; b < kButtonCount; ++b) keyCount[buttonKey[b]] = counters.buttonKeys[b];
+    std::copy(counters.slots.begin(), counters.slots.end(), padCount);
 }
 
 std::optional<int> CheckPad(int slot) {

@@ -1,6 +1,8 @@
 // Hold counters of every key and joypad slot, refreshed once a frame before any object acts.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "common/button_map.h"
@@ -16,12 +18,38 @@ extern int buttonKey[kButtonCount];
 extern bool windowActive;
 
 void SetDefaultButtonMap();
+void UseButtonMap(const ButtonMap& map);  // a map that ParseButtonMap gave or would give
+ButtonMap CurrentButtonMap();
 // Reads configsave.dat; a missing file gives the defaults silently, an unusable one gives the
 // defaults with a message on the log.
 void LoadButtonMap();
 
 void UpdateKeyCounters();  // also takes windowActive
 void UpdatePadCounters();
+
+// What the game's objects take of a frame's input, as a replay keeps it: which of the eight
+// buttons' keys are down (bit b for buttonKey[b]), the slots held on the pad or the touch
+// screen, and the focus.
+struct FrameInput {
+    std::uint8_t buttonKeys = 0;
+    std::uint16_t slots = 0;
+    bool focused = true;
+    bool operator==(const FrameInput&) const = default;
+};
+// The input the counters took last.
+FrameInput LastFrameInput();
+// Both updates from a replayed frame instead of the keyboard, the pad and the window: the keys
+// that are no button's (Escape, M) are still read from the keyboard.
+void UpdateCountersFrom(const FrameInput& input);
+
+// The counters a replay starts from: the buttons' keys' and every slot's.
+struct InputCounters {
+    std::array<int, kButtonCount> buttonKeys{};
+    std::array<int, kPadSlots> slots{};
+    bool operator==(const InputCounters&) const = default;
+};
+InputCounters SaveCounters();
+void RestoreCounters(const InputCounters& counters);
 
 // The counter of a joypad slot; no value (and a message) for a slot outside 0..15.
 std::optional<int> CheckPad(int slot);

@@ -10,3 +10,6 @@ inline constexpr int kLoopResetScene = 2;
 inline constexpr int kFrameMilliseconds = 16;
 
 extern int loopMode;
+// Frames stepped since the game started, counting the one being stepped: the number the
+// simulator's trace gives each frame.
+extern int frameCount;

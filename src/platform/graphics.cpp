@@ -81,6 +81,7 @@ struct Images {
     std::vector<DrawCall>* record = nullptr;  // where the drawing calls go, when noted
     int blendMode = DX_BLENDMODE_NOBLEND;
     int blendParam = 0;
+    SDL_Color bright{255, 255, 255, 255};
 };
 
 Images& images() {
@@ -213,6 +214,8 @@ Drawable Prepare(int handle, int transFlag) {
     SDL_Texture* texture = TextureOf(*cell);
     if (!texture) return {nullptr, nullptr, -1};
     SDL_SetTextureAlphaMod(texture, CurrentAlpha());
+    const SDL_Color& bright = images().bright;
+    SDL_SetTextureColorMod(texture, bright.r, bright.g, bright.b);
     SDL_SetTextureBlendMode(texture, transFlag ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return {cell, texture, 0};
 }
@@ -265,6 +268,7 @@ void InitGraphics() {
     State().renderer = State().mode->CreateFrameRenderer();
     images().blendMode = DX_BLENDMODE_NOBLEND;
     images().blendParam = 0;
+    images().bright = {255, 255, 255, 255};
 }
 
 void EndGraphics() {
@@ -322,6 +326,12 @@ int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, in
 int SetDrawBlendMode(int blendMode, int param) {
     images().blendMode = blendMode;
     images().blendParam = std::clamp(param, 0, 255);
+    return 0;
+}
+
+int SetDrawBright(int red, int green, int blue) {
+    const auto channel = [](int value) { return static_cast<Uint8>(std::clamp(value, 0, 255)); };
+    images().bright = {channel(red), channel(green), channel(blue), 255};
     return 0;
 }
 

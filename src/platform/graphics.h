@@ -19,6 +19,9 @@ int DrawGraphF(float x, float y, int handle, int transFlag);
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, int transFlag,
                    int turnFlag = 0);
 int SetDrawBlendMode(int blendMode, int param);  // param clamped to 0..255
+// Multiplies the colours of the pictures drawn after it, each 0..255 (255, 255, 255: as they are,
+// the start value).
+int SetDrawBright(int red, int green, int blue);
 unsigned GetColor(int red, int green, int blue);
 int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag);
 

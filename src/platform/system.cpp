@@ -23,9 +23,16 @@ using platform::State;
 
 namespace {
 
-std::mt19937& Generator() {
-    static std::mt19937 generator(1);
-    return generator;
+// The generator and where it stands: the seed it was given and the numbers drawn since, which
+// is all a replay needs to put it back in the same place.
+struct Random {
+    std::mt19937 generator{1};
+    RandomPosition position{1, 0};
+};
+
+Random& Generator() {
+    static Random random;
+    return random;
 }
 
 }  // namespace
@@ -65,8 +72,7 @@ int DxLib_Init() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!state.mode->StartSdl()) return -1;
     state.closed = false;
-    if (state.mode->SeedsRandomFromClock())
-        Generator().seed(static_cast<unsigned>(std::time(nullptr)));
+    if (state.mode->SeedsRandomFromClock()) SRand(static_cast<unsigned>(std::time(nullptr)));
     platform::InitGraphics();
     if (!state.renderer) {
         SDL_Quit();
@@ -111,12 +117,23 @@ int GetNowCount(int) { return State().mode->Clock(); }
 void Sleep(int milliseconds) { State().mode->Wait(milliseconds); }
 
 int GetRand(int max) {
-    const std::uint32_t value = Generator()();
+    auto& random = Generator();
+    const std::uint32_t value = random.generator();
+    ++random.position.draws;
     if (max < 0) return 0;
     return static_cast<int>(value % (static_cast<std::uint64_t>(max) + 1));
 }
 
-void SRand(unsigned seed) { Generator().seed(seed); }
+void SRand(unsigned seed) { SetRandomPosition({seed, 0}); }
+
+RandomPosition GetRandomPosition() { return Generator().position; }
+
+void SetRandomPosition(const RandomPosition& position) {
+    auto& random = Generator();
+    random.generator.seed(position.seed);
+    random.generator.discard(position.draws);
+    random.position = position;
+}
 
 void SetSoundStartListener(std::function<void(int)> listener) {
     State().soundListener = std::move(listener);

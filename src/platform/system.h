@@ -1,6 +1,8 @@
 // Window set-up, the message pump, time and random numbers.
 #pragma once
 
+#include <cstdint>
+
 constexpr int DX_SCREEN_BACK = -2;
 
 // Settings taken before DxLib_Init; their results are informational only.
@@ -36,3 +38,12 @@ void Sleep(int milliseconds);
 // from the clock at start-up; a replay seeds it with SRand.
 int GetRand(int max);
 void SRand(unsigned seed);
+// Where the generator stands: its seed and how many numbers were drawn since. Setting a position
+// draws the same numbers from there on as the generator did from it.
+struct RandomPosition {
+    std::uint32_t seed = 1;
+    std::uint64_t draws = 0;
+    bool operator==(const RandomPosition&) const = default;
+};
+RandomPosition GetRandomPosition();
+void SetRandomPosition(const RandomPosition& position);

@@ -17,23 +17,9 @@ int hiscoreOpen = 0;
 namespace {
 
 constexpr const char* kSaveFile = "datasave.dat";
-// Beside the records and never replaced, so every copy of the game locks the same file. Holding
-// it also keeps two saves from writing datasave.dat.tmp at once.
-constexpr const char* kLockFile = "datasave.dat.lock";
-
-SaveRecord RecordInMemory() {
-    SaveRecord record;
-    record.congUnlocked = congUnlocked;
-    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = bestTime[i];
-    record.bestDistance = bestDistance;
-    return record;
-}
-
-void UseRecord(const SaveRecord& record) {
-    congUnlocked = record.congUnlocked;
-    for (int i = 0; i < kCourseCount; ++i) bestTime[i] = record.bestTime[i];
-    bestDistance = record.bestDistance;
-}
+// Holding the lock also keeps two saves from writing datasave.dat.tmp at once.
+constexpr const char* kLockFile = kRecordsLockFile;
+bool savingOn = true;
 
 // Up to the record's 20 bytes of the file; nothing when there is no file to open.
 std::optional<std::vector<std::uint8_t>> ReadSaveBytes(const char* path = kSaveFile) {
@@ -82,9 +68,9 @@ PendingSave pending;
 bool SaveUnderLock(std::chrono::milliseconds patience) {
     const FileLock lock(kLockFile, patience);
     if (lock.Busy()) return false;
-    UseRecord(MergeSaveRecords(RecordInMemory(), RecordInFile()));
+    UseRecords(MergeSaveRecords(CurrentRecords(), RecordInFile()));
     std::string why;
-    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(RecordInMemory()), &why)) {
+    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(CurrentRecords()), &why)) {
         printfDx("ファイル取得に失敗");
         LogToConsole("the records are not saved: %s", why.c_str());
     }
@@ -92,6 +78,22 @@ bool SaveUnderLock(std::chrono::milliseconds patience) {
 }
 
 }  // namespace
+
+SaveRecord CurrentRecords() {
+    SaveRecord record;
+    record.congUnlocked = congUnlocked;
+    for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = bestTime[i];
+    record.bestDistance = bestDistance;
+    return record;
+}
+
+void UseRecords(const SaveRecord& record) {
+    congUnlocked = record.congUnlocked;
+    for (int i = 0; i < kCourseCount; ++i) bestTime[i] = record.bestTime[i];
+    bestDistance = record.bestDistance;
+}
+
+void SetRecordsSaved(bool saved) { savingOn = saved; }
 
 bool IsKeptTime(int time) { return time >= 0 && time < kNoRecordTime; }
 
@@ -124,13 +126,13 @@ SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<Save
     return merged;
 }
 
-void SetDefaultRecords() { UseRecord(SaveRecord{}); }
+void SetDefaultRecords() { UseRecords(SaveRecord{}); }
 
 void ReadSaveFile() {
     const auto bytes = ReadSaveBytes();
     if (!bytes) return;
     if (const auto record = DecodeSaveRecord(*bytes)) {
-        UseRecord(*record);
+        UseRecords(*record);
         return;
     }
     static bool reported = false;  // the title reads the file each visit; say it once
@@ -142,6 +144,7 @@ void ReadSaveFile() {
 }
 
 void WriteSaveFile() {
+    if (!savingOn) return;
     pending.waiting = !SaveUnderLock(std::chrono::milliseconds(0));
     pending.frames = 0;
 }
@@ -171,9 +174,9 @@ void FinishPendingRecords() {
 }
 
 void MergeRecordsFrom(const char* path) {
-    const SaveRecord inMemory = RecordInMemory();
+    const SaveRecord inMemory = CurrentRecords();
     const SaveRecord merged = MergeSaveRecords(inMemory, RecordInFile(path));
     if (EncodeSaveRecord(merged) == EncodeSaveRecord(inMemory)) return;
-    UseRecord(merged);
+    UseRecords(merged);
     WriteSaveFile();
 }

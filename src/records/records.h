@@ -11,6 +11,9 @@
 #include "common/run_state.h"
 
 inline constexpr int kNoRecordTime = kMaxRunTime;
+// Beside the records and never replaced, so every copy of the game locks the same file while it
+// changes the records or the best runs' replays.
+inline constexpr const char* kRecordsLockFile = "datasave.dat.lock";
 inline constexpr std::size_t kSaveRecordBytes = 20;
 
 extern int bestTime[kCourseCount];  // milliseconds; kNoRecordTime means none yet
@@ -22,6 +25,7 @@ struct SaveRecord {
     std::int32_t congUnlocked = 0;
     std::int32_t bestTime[kCourseCount] = {kNoRecordTime, kNoRecordTime, kNoRecordTime};
     std::int32_t bestDistance = 0;
+    bool operator==(const SaveRecord&) const = default;
 };
 
 std::array<std::uint8_t, kSaveRecordBytes> EncodeSaveRecord(const SaveRecord& record);
@@ -39,6 +43,11 @@ SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<Save
 bool IsKeptTime(int time);
 
 void SetDefaultRecords();
+SaveRecord CurrentRecords();
+void UseRecords(const SaveRecord& record);
+// A replay being watched changes the records in memory as its run did, but nothing is saved
+// while saving is off.
+void SetRecordsSaved(bool saved);
 // Replaces the records in memory with the file's; a missing file changes nothing, a short one
 // changes nothing and says so.
 void ReadSaveFile();

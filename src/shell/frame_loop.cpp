@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "actors/ghost.h"
 #include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "platform/graphics.h"
+#include "platform/log.h"
 #include "platform/system.h"
 #include "records/records.h"
+#include "records/replay_session.h"
 #include "screens/backgrounds.h"
 #include "shell/assets.h"
 #include "stage/map_loader.h"
@@ -62,6 +65,7 @@ int GameStart() {
     if (DxLib_Init() == -1) return -1;
     if (SetDrawScreen(DX_SCREEN_BACK) != 0) return -1;
     loopMode = kLoopStartStage;
+    frameCount = 0;
     lastFrameTime = 0;
     LoadAssets();
     return 0;
@@ -70,10 +74,12 @@ int GameStart() {
 bool StepFrame() {
     if (ProcessMessage() != 0) return false;
     if (ClearDrawScreen(nullptr) != 0) return false;
-    UpdateKeyCounters();
-    UpdatePadCounters();
+    ++frameCount;
+    StartReplayFrame();
+    TakeReplayFrameInput();
     ToggleMuteOnKey();
     if (!DoLoopMode()) return false;
+    EndReplayFrame();
     if (keyCount[kKeyEscape] != 0) return false;
     SavePendingRecords();
     ScreenFlip();
@@ -93,8 +99,14 @@ void GameEnd() {
     DxLib_End();
 }
 
-int GameMain() {
+int GameMain(const std::string& replayFile) {
+    ReplayRead replay;
+    if (!replayFile.empty() && !(replay = ReadReplayFile(replayFile)).replay) {
+        LogToConsole("cannot play %s: %s", replayFile.c_str(), replay.problem.c_str());
+        return 1;
+    }
     if (GameStart() != 0) return -1;
+    if (replay.replay) WatchReplay(*replay.replay);
     while (RunFrame()) {
     }
     GameEnd();
@@ -115,4 +127,5 @@ void StartStage() {
     objList.pushFrontScenery(mapObject);
     objList.pushFrontScenery(haikeiObject);
     LoadStageMap();
+    StartGhost();
 }

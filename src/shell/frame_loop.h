@@ -1,10 +1,13 @@
 // The program: start-up, the frame loop with its three modes, and the stage start.
 #pragma once
 
+#include <string>
+
 extern int lastFrameTime;
 
-// The whole program; returns -1 when the window cannot be set up, else 0.
-int GameMain();
+// The whole program, watching the replay in that file when one is named; returns -1 when the
+// window cannot be set up, 1 when the replay cannot be read (and says why), else 0.
+int GameMain(const std::string& replayFile = "");
 
 // The pieces of GameMain, for callers that drive the frames themselves.
 int GameStart();  // window and assets; 0, or -1 on failure

@@ -11,6 +11,8 @@
 #include "common/loop_mode.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "records/replay.h"
+#include "records/replay_session.h"
 #include "shell/frame_loop.h"
 #include "sim/input_script.h"
 #include "sim/trace.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: pokotan-sim [--frames N] [--seed S] [--input FILE] [--trace FILE]\n"
     "                   [--shot N:FILE.png]... [--no-draw] [--help]\n"
+    "       pokotan-sim --replay FILE [--frames N] [--trace FILE] [--shot N:FILE.png]...\n"
     "Runs the game headless in the current folder (which holds gazo/, oto/, csv/).\n"
     "  --frames N        stop after N frames (default 600), or when the game ends\n"
     "  --seed S          seed of the random numbers (default 1)\n"
@@ -29,7 +32,10 @@ constexpr const char* kUsage =
     "                    keyboard focus to another window, or gets it back\n"
     "  --trace FILE      one JSON line per frame: state, objects, sounds, log\n"
     "  --shot N:FILE.png the picture of frame N\n"
-    "  --no-draw         skip the pixels (the trace is the same)\n";
+    "  --no-draw         skip the pixels (the trace is the same)\n"
+    "  --replay FILE     play a replay the game kept: from the frame its run started at, for\n"
+    "                    its frames (or N), with the frames numbered as in the run that made\n"
+    "                    it, so that the two traces can be compared line by line\n";
 
 struct Shot {
     int frame;
@@ -37,9 +43,10 @@ struct Shot {
 };
 
 struct Options {
-    int frames = 600;
+    std::optional<int> frames;  // 600 by default, a replay's own frames with a replay
     unsigned seed = 1;
     std::string inputPath;
+    std::string replayPath;
     std::string tracePath;
     std::vector<Shot> shots;
     bool draw = true;
@@ -88,6 +95,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& option
             options.seed = static_cast<unsigned>(*seed);
         } else if (flag == "--input") {
             options.inputPath = value;
+        } else if (flag == "--replay") {
+            options.replayPath = value;
         } else if (flag == "--trace") {
             options.tracePath = value;
         } else if (flag == "--shot") {
@@ -98,6 +107,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& option
             return "unknown argument '" + flag + "'";
         }
     }
+    if (!options.replayPath.empty() && !options.inputPath.empty())
+        return "--replay and --input cannot go together: the replay has its own input";
     return std::nullopt;
 }
 
@@ -128,7 +139,13 @@ void SaveShots(const std::vector<Shot>& shots, int frame) {
     }
 }
 
-int Run(const Options& options, InputScript& script) {
+// The frames to run: their first number and how many.
+struct Span {
+    int first = 1;
+    int count = 600;
+};
+
+int Run(const Options& options, InputScript& script, const std::optional<Replay>& replay) {
     std::FILE* trace = nullptr;
     if (!options.tracePath.empty() && !(trace = std::fopen(options.tracePath.c_str(), "w"))) {
         return Fail("cannot write the trace file " + options.tracePath);
@@ -145,8 +162,14 @@ int Run(const Options& options, InputScript& script) {
         return 1;
     }
     frames.nameHandles();
-    for (int frame = 1; frame <= options.frames; ++frame) {
-        const InputFrame input = script.next(frame);
+    Span span;
+    if (replay) {
+        WatchReplay(*replay);
+        span = {static_cast<int>(replay->startFrame), static_cast<int>(replay->inputs.size())};
+    }
+    span.count = options.frames.value_or(span.count);
+    for (int frame = span.first; frame < span.first + span.count; ++frame) {
+        const InputFrame input = script.next(frame - span.first + 1);
         HeadlessSetKeyboard(input.keys);
         HeadlessSetJoypad(input.pad);
         HeadlessSetWindowActive(input.focused);
@@ -173,5 +196,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto script = ReadScript(options.inputPath, error);
     if (!script) return Fail(error);
-    return Run(options, *script);
+    ReplayRead replay;
+    if (!options.replayPath.empty() && !(replay = ReadReplayFile(options.replayPath)).replay)
+        return Fail("cannot play " + options.replayPath + ": " + replay.problem);
+    return Run(options, *script, replay.replay);
 }

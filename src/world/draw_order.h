@@ -6,6 +6,7 @@
 inline constexpr int kDrawBackground = 3000;  // the stage's background picture
 inline constexpr int kDrawTileMap = 1000;
 inline constexpr int kDrawGround = 100;  // the scrolling ground picture
+inline constexpr int kDrawGhost = 80;    // a course's best run, drawn without being an object
 inline constexpr int kDrawThings = 60;
 inline constexpr int kDrawGoal = 50;
 inline constexpr int kDrawRival = 42;

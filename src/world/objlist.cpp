@@ -1,6 +1,7 @@
 #include "world/objlist.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 ObjList objList;
@@ -117,6 +118,27 @@ void UpdatePass() {
 
 // The list is sorted by drawOrder, as the game keeps it; an object whose drawing depth differs
 // for a moment is drawn at that depth without being moved in the list.
+C_obj* FindObject(std::string_view name) {
+    for (C_obj* o : objList) {
+        if (o->name == name && o->state < kStateRemovalRequested) return o;
+    }
+    return nullptr;
+}
+
+namespace {
+
+struct DrawnAmong {
+    int depth = 0;
+    std::function<void()> draw;
+};
+DrawnAmong drawnAmong;
+
+}  // namespace
+
+void SetDrawnAmongObjects(int depth, std::function<void()> draw) {
+    drawnAmong = {depth, std::move(draw)};
+}
+
 void DrawPass() {
     objList.sort(DrawsEarlier);
     static std::vector<C_obj*> drawn;
@@ -127,7 +149,15 @@ void DrawPass() {
     std::stable_sort(drawn.begin(), drawn.end(), [](const C_obj* a, const C_obj* b) {
         return a->drawDepth() > b->drawDepth();
     });
-    for (C_obj* o : drawn) o->draw();
+    bool among = !drawnAmong.draw;
+    for (C_obj* o : drawn) {
+        if (!among && o->drawDepth() < drawnAmong.depth) {
+            drawnAmong.draw();
+            among = true;
+        }
+        o->draw();
+    }
+    if (!among) drawnAmong.draw();
 }
 
 // An object asking to go is kept one more frame (state 3) so that others can still find it,

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "world/obj.h"
 
@@ -69,6 +71,14 @@ extern ObjList objList;
 // in the same pass that made them.
 void PushObject(std::unique_ptr<C_obj> obj);
 void PushObjectBack(std::unique_ptr<C_obj> obj);
+
+// The first live object of that name, or nothing.
+C_obj* FindObject(std::string_view name);
+
+// Something drawn among the objects without being one: in the draw pass, before the first
+// object in front of `depth`; it has no place in the list and no state. One at a time; an empty
+// function draws nothing.
+void SetDrawnAmongObjects(int depth, std::function<void()> draw);
 
 void UpdatePass();
 void DrawPass();

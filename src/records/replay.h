@@ -1,0 +1,81 @@
+// A run kept to be played again exactly, and its file. A run is the game from the frame that
+// starts the run's stage to the frame that made its record; what it needs to play the same way
+// again is where the random numbers stood, the records and buttons it started with, and the input
+// of every frame. It also keeps the player's place and picture at each step of the run's clock,
+// for the ghost of a course's best run.
+//
+// The file, little-endian throughout:
+//   "PKRP", format (1), the game's version (a byte of length and its text)
+//   mode (0..2 the courses, 3 endless), result (u32: the course's time in milliseconds, or the
+//   endless run's metres), start frame (u32: the frame number the run started at), the random
+//   numbers' seed (u32) and draws (u64), the records at the start (datasave.dat's 20 bytes), the
+//   button map (configsave.dat's 64 bytes), the counters of the eight buttons' keys and of the 16
+//   pad slots (u32 each), the number of frames (u32) and of track points (u32)
+//   the frames' input: one column of order 0 (bits 0-7 the buttons' keys, 8-23 the slots, 24 set
+//     while the window has lost the focus)
+//   the track: distance in sixteenths of a pixel (order 2), height in pixels (order 2), the
+//     player's picture cell (order 0; 255 none)
+//   the CRC-32 of every byte before it (u32)
+// (columns: see byte_coding.h). A file that does not read exactly so is refused whole.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/button_map.h"
+#include "common/input.h"
+#include "platform/system.h"
+#include "records/records.h"
+
+inline constexpr std::uint8_t kReplayFormat = 1;
+inline constexpr std::uint8_t kNoCell = 255;
+// Ten hours of frames: beyond any run (the endless run's longest takes about three), small
+// enough that a damaged count cannot ask for more than a few tens of megabytes.
+inline constexpr std::uint32_t kMostReplayFrames = 60 * 60 * 60 * 10;
+
+// The player at one step of the run's clock.
+struct TrackPoint {
+    std::int32_t distance = 0;  // runDistance in sixteenths of a pixel
+    std::int32_t y = 0;
+    std::uint8_t cell = kNoCell;  // of charaHandles
+    bool operator==(const TrackPoint&) const = default;
+};
+
+struct Replay {
+    std::string gameVersion;
+    int gameMode = 0;
+    int result = 0;
+    std::uint32_t startFrame = 1;
+    RandomPosition random;
+    SaveRecord records;
+    ButtonMap buttons;
+    InputCounters counters;
+    std::vector<FrameInput> inputs;
+    std::vector<TrackPoint> track;
+
+    bool operator==(const Replay&) const;
+};
+
+std::vector<std::uint8_t> EncodeReplay(const Replay& replay);
+struct ReplayRead {
+    std::optional<Replay> replay;
+    std::string problem;  // why not, in words
+};
+ReplayRead DecodeReplay(std::span<const std::uint8_t> bytes);
+
+// The file that keeps the best run of a mode: best-short.replay, best-normal.replay,
+// best-long.replay, best-endless.replay in the game's folder.
+std::string BestReplayFile(int gameMode);
+// Reads a replay file; a missing, damaged or foreign file gives the reason instead (for a missing
+// one, kNoReplayFile).
+inline constexpr const char* kNoReplayFile = "there is no such file";
+ReplayRead ReadReplayFile(const std::string& path);
+// Keeps the run as its mode's best, unless the file already holds one at least as good (another
+// copy of the game may have saved it); under the records' lock, replaced in one step. False with
+// the reason when it could not be written.
+bool SaveBestReplay(const Replay& replay, std::string* why = nullptr);
+// Whether a result beats another of the same mode: a shorter time, a longer distance.
+bool BetterResult(int gameMode, int result, int than);

@@ -1,0 +1,23 @@
+// The run being recorded and the replay being watched, a frame at a time. Every run is recorded
+// from the frame that starts its stage; a run that makes a record (a course's best time, the
+// endless run's best distance) is kept as its mode's best replay as soon as it makes it. A
+// replay being watched puts the game where its run began and then stands in for the player's
+// buttons, frame by frame; nothing is saved while it plays.
+//
+// The frame loop calls, in each frame:
+//   StartReplayFrame()   before the input is read
+//   TakeReplayFrameInput() to read the input (the player's, or the replay's)
+//   EndReplayFrame()     after the frame's work
+#pragma once
+
+#include "records/replay.h"
+
+void StartReplayFrame();
+void TakeReplayFrameInput();
+void EndReplayFrame();
+
+// From the next frame on, the game plays this replay instead of the player.
+void WatchReplay(const Replay& replay);
+bool WatchingReplay();
+// Frames of the watched replay still to come.
+int ReplayFramesLeft();
