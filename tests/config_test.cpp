@@ -266,6 +266,19 @@ TEST_F(ConfigFileTest, SettingsCommandsChangeOnlyTheirSetting) {
     EXPECT_NE(shown.out.find("ghost           off"), std::string::npos) << shown.out;
 }
 
+// A folder where a file should be is read as an empty file and cannot be written over.
+TEST_F(ConfigFileTest, AFolderInPlaceOfAFileIsReadAsEmptyAndNotWritten) {
+    fs::create_directory(file);
+    fs::create_directory(folder / kSettingsFile);
+    const ConfigOutcome shown = Run({"show"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_NE(shown.out.find("is not usable (it has 0 of its 64 bytes)"), std::string::npos)
+        << shown.out;
+    EXPECT_EQ(Run({"settings"}).exitCode, 0);
+    EXPECT_EQ(Run({"mute", "on"}).exitCode, 1);
+    EXPECT_EQ(Run({"reset"}).exitCode, 1);
+}
+
 // The game reads the file the tool writes in the game's folder.
 TEST_F(ConfigFileTest, TheGameUsesTheWrittenMap) {
     const fs::path previous = fs::current_path();

@@ -449,6 +449,69 @@ INSTANTIATE_TEST_SUITE_P(
                 RunStageHasPlayer(false)}),
     RowName);
 
+// The player's settings: a line the game does not know is named and left at its default.
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFile, DamagedFile,
+    ::testing::Values(
+        BadFile{"all 0xFF",
+                {{"settings.txt", std::string(64, '\xff')}},
+                {},
+                {},
+                "settings.txt: line 1 '",
+                DefaultButtonsWorked},
+        BadFile{"out of range",
+                {{"settings.txt", "music 99\neffects -3\nmute maybe\n"}},
+                {},
+                {},
+                "settings.txt: line 3 'mute maybe' is not a setting the game knows",
+                DefaultButtonsWorked},
+        BadFile{"a directory",
+                {},
+                {},
+                [](const fs::path& folder) { MakeDirectory(folder, "settings.txt"); },
+                "",
+                DefaultButtonsWorked}),
+    RowName);
+
+// A course's best run, raced as its ghost: a file that is no replay of this game is said once
+// and the course is raced without a ghost.
+const std::string kGhostRefused = "best-short.replay is not used for the ghost: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    BestReplay, DamagedFile,
+    ::testing::Values(
+        BadFile{"empty",
+                {{"best-short.replay", ""}},
+                {},
+                {},
+                kGhostRefused + "it is too short to be a replay",
+                DefaultButtonsWorked},
+        BadFile{"not a replay",
+                {{"best-short.replay", kSomeRecords}},
+                {},
+                {},
+                kGhostRefused + "it is not a replay of this game",
+                DefaultButtonsWorked},
+        BadFile{"a later format",
+                {{"best-short.replay", std::string("PKRP\x09") + std::string(300, '\0')}},
+                {},
+                {},
+                kGhostRefused + "it is a replay of format 9, this game reads 1",
+                DefaultButtonsWorked},
+        BadFile{"ends early",
+                {{"best-short.replay", std::string("PKRP\x01\x05") + "1.0.0"}},
+                {},
+                {},
+                kGhostRefused + "it ends too early",
+                DefaultButtonsWorked},
+        BadFile{"a directory",
+                {},
+                {},
+                [](const fs::path& folder) { MakeDirectory(folder, "best-short.replay"); },
+                kGhostRefused,
+                DefaultButtonsWorked}),
+    RowName);
+
 // Numbers saturate, tiles the sheet does not have are drawn as nothing, an unknown name makes
 // nothing.
 INSTANTIATE_TEST_SUITE_P(

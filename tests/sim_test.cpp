@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,126 @@ TEST(Game, WholeGameFromTitleToClosingScreenAndBack) {
     run = RunSim(request);
     EXPECT_EQ(run.frame(1)["congUnlocked"].integer(), 1);
     EXPECT_EQ(run.frame(1)["bestTime"][2].integer(), time);
+}
+
+// ---- Replays and the ghost -------------------------------------------------------------------
+
+std::string Fixture(const std::string& name) {
+    std::ifstream file(fs::path(POKOTAN_FIXTURES) / "replays" / name);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A course to the goal and an endless run to its end, both new bests: the first frames of the
+// trace are the menus, then the run from the frame its stage starts. The endless run is paused,
+// loses the focus (which pauses it too) and resumes, and holds a button across its start.
+struct BestRun {
+    const char* what;
+    SimRequest request;
+    const char* replay;
+};
+
+std::vector<BestRun> BestRuns() {
+    const std::string endless =
+        "20 tap Z\n40 tap DOWN\n60 down Z\n150 up Z\n300 tap UP\n400 tap C\n430 tap Z\n"
+        "700 focus-lost\n760 focus-gained\n800 tap Z\n900 down DOWN\n940 up DOWN\n";
+    return {
+        {"the second course", Seeded(Request(5800, Fixture("course2_dodges_seed4.txt")), 4),
+         "best-normal.replay"},
+        {"an endless run", Seeded(Request(4000, endless), 7), "best-endless.replay"},
+    };
+}
+
+TEST(Replays, ABestOfEachModePlaysBackToTheSameTrace) {
+    for (const BestRun& best : BestRuns()) {
+        const SimRun original = RunSim(best.request);
+        ASSERT_EQ(original.exitCode, 0) << best.what << original.errors;
+        const std::string replay = original.file(best.replay);
+        ASSERT_FALSE(replay.empty()) << best.what << ": no replay kept";
+        EXPECT_LT(replay.size(), 8000u) << best.what;
+
+        SimRequest again;
+        again.replay = best.replay;
+        again.files = {{best.replay, replay}};
+        const SimRun played = RunSim(again);
+        ASSERT_EQ(played.exitCode, 0) << best.what << played.errors;
+        const auto originalLines = Lines(original.file("trace.jsonl"));
+        const auto playedLines = Lines(played.file("trace.jsonl"));
+        ASSERT_FALSE(playedLines.empty()) << best.what;
+        const int start = static_cast<int>(played.frames.front()["frame"].integer());
+        ASSERT_GT(start, 60) << best.what << ": the run starts after the menus";
+        ASSERT_LE(start - 1 + playedLines.size(), originalLines.size()) << best.what;
+        for (std::size_t i = 0; i < playedLines.size(); ++i) {
+            ASSERT_EQ(playedLines[i], originalLines[start - 1 + i])
+                << best.what << ": frame " << start + static_cast<int>(i);
+        }
+        // The replay ends on the frame that made the record.
+        const Json& last = played.frames.back();
+        const bool course = last["gameMode"].integer() != 3;
+        EXPECT_NE(course ? last["bestTime"][last["gameMode"].integer()].integer()
+                         : last["bestDistance"].integer(),
+                  course ? 599999 : 0)
+            << best.what;
+        // Watching saves nothing: no records file, no other replay.
+        EXPECT_FALSE(fs::exists(played.folder / "datasave.dat")) << best.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(played.folder), {}),
+                  std::distance(fs::directory_iterator(MakeGameFolder()), {}) + 4)
+            << best.what << ": the replay, the input, the trace and the errors only";
+    }
+}
+
+TEST(Replays, ADamagedReplayIsRefusedAndTheGameRunsOn) {
+    const BestRun course = BestRuns().front();
+    std::string replay = RunSim(course.request).file(course.replay);
+    ASSERT_GT(replay.size(), 300u);
+    replay[replay.size() / 2] = static_cast<char>(replay[replay.size() / 2] ^ 0x40);
+
+    SimRequest watch;
+    watch.replay = course.replay;
+    watch.files = {{course.replay, replay}};
+    const SimRun refused = RunSim(watch);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.errors.find("it is damaged"), std::string::npos) << refused.errors;
+
+    // As a course's ghost: said once on the log, and the course is raced without it.
+    SimRequest race = Request(600, StartCourse(1));
+    race.files = {{course.replay, replay}};
+    const SimRun raced = RunSim(race);
+    ASSERT_EQ(raced.exitCode, 0);
+    int said = 0;
+    for (const Json& frame : raced.frames) {
+        for (const Json& text : frame["log"].array())
+            said += text.string().find("best-normal.replay is not used for the ghost") == 0;
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(raced.frame(600)["playState"].integer(), 0) << "the run goes on";
+}
+
+// The ghost is drawn only: a course raced with its best run's ghost has the trace it has
+// without; the pictures differ, and with the ghost turned off in the settings they do not.
+TEST(Ghost, DrawnOnlyAndOnlyWhenOn) {
+    const BestRun course = BestRuns().front();
+    const std::string replay = RunSim(course.request).file(course.replay);
+    ASSERT_FALSE(replay.empty());
+    const std::string input = StartCourse(1) + "430 tap UP\n600 tap UP\n";
+    const auto race = [&](std::map<std::string, std::string> files) {
+        SimRequest request = Drawn(Seeded(Request(620, input), 9));
+        request.files = std::move(files);
+        request.extraArguments = {"--shot", "620:ghost.png"};
+        return RunSim(request);
+    };
+    const SimRun without = race({});
+    const SimRun with = race({{course.replay, replay}});
+    const SimRun off = race({{course.replay, replay}, {"settings.txt", "ghost off\n"}});
+    EXPECT_EQ(with.file("trace.jsonl"), without.file("trace.jsonl"));
+    EXPECT_NE(with.file("ghost.png"), without.file("ghost.png")) << "no ghost drawn";
+    EXPECT_EQ(off.file("ghost.png"), without.file("ghost.png")) << "a ghost drawn while off";
 }
 
 }  // namespace

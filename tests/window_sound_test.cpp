@@ -53,11 +53,13 @@ void WriteTone(const fs::path& file) {
     out.write(reinterpret_cast<const char*>(samples.data()), bytes);
 }
 
-// The squares of everything the mixer hands to the device since the last reset.
+// The squares of everything the mixer hands to the device since the last reset, and how many
+// times it has handed some over.
 struct OutputMeter {
     std::mutex lock;
     double sumOfSquares = 0;
     long samples = 0;
+    long handovers = 0;
 
     static void Listen(void* meter, Uint8* stream, int length) {
         auto& self = *static_cast<OutputMeter*>(meter);
@@ -65,18 +67,36 @@ struct OutputMeter {
         const auto* pcm = reinterpret_cast<const std::int16_t*>(stream);
         for (int i = 0; i < length / 2; ++i) self.sumOfSquares += double(pcm[i]) * pcm[i];
         self.samples += length / 2;
+        ++self.handovers;
     }
-    // The output's RMS level over the next stretch of playing; negative infinity for silence.
-    double Level(int milliseconds) {
-        SDL_Delay(60);  // let what the mixer had already mixed go by
+    // Waits, however slow the machine, until the test is true of the meter (or ten seconds).
+    template <typename Test>
+    bool WaitFor(Test test) {
+        for (int waited = 0; waited < 10000; waited += 5) {
+            {
+                const std::lock_guard guard(lock);
+                if (test()) return true;
+            }
+            SDL_Delay(5);
+        }
+        return false;
+    }
+    // The output's RMS level over the next fifth of a second of sound (stereo samples), once
+    // what was being mixed at the last change has gone by; negative infinity for silence.
+    double Level() {
+        long after = 0;
+        {
+            const std::lock_guard guard(lock);
+            after = handovers + 2;
+        }
+        EXPECT_TRUE(WaitFor([&] { return handovers >= after; })) << "the device stopped";
         {
             const std::lock_guard guard(lock);
             sumOfSquares = 0;
             samples = 0;
         }
-        SDL_Delay(static_cast<Uint32>(milliseconds));
+        EXPECT_TRUE(WaitFor([&] { return samples >= 2 * kRate / 5; })) << "the device stopped";
         const std::lock_guard guard(lock);
-        EXPECT_GT(samples, kRate / 10) << "the device took too little to measure";
         return 10 * std::log10(sumOfSquares / static_cast<double>(std::max(samples, 1L)));
     }
 };
@@ -122,11 +142,11 @@ void ExpectLevels(OutputMeter& meter, int handle, const char* what,
                   std::initializer_list<std::pair<Setting, std::optional<double>>> steps) {
     SetPlayerVolumes(10, 10, false);
     ASSERT_EQ(PlaySoundMem(handle, DX_PLAYTYPE_LOOP), 0);
-    const double full = meter.Level(200);
+    const double full = meter.Level();
     EXPECT_GT(full, 60) << what << ": the tone is not heard at all";
     for (const auto& [setting, belowFull] : steps) {
         SetPlayerVolumes(setting.music, setting.effects, setting.muted);
-        const double level = meter.Level(200);
+        const double level = meter.Level();
         const std::string said = std::string(what) + " at music " + std::to_string(setting.music) +
                                  ", effects " + std::to_string(setting.effects) +
                                  (setting.muted ? ", muted" : "");
@@ -165,10 +185,10 @@ TEST_F(MixerLevelTest, TheEffectsFollowTheirOwnVolumeAndTheMute) {
 TEST_F(MixerLevelTest, ThePlayersShareIsOfTheGamesVolume) {
     SetPlayerVolumes(10, 10, false);
     ASSERT_EQ(PlaySoundMem(music, DX_PLAYTYPE_LOOP), 0);
-    const double full = meter.Level(200);
+    const double full = meter.Level();
     ChangeVolumeSoundMem(100, music);
     SetPlayerVolumes(5, 10, false);
-    EXPECT_NEAR(meter.Level(200) - full, Db(100 * 128 * 5 / (255 * 10)), 0.3);
+    EXPECT_NEAR(meter.Level() - full, Db(100 * 128 * 5 / (255 * 10)), 0.3);
     ChangeVolumeSoundMem(255, music);
     StopSoundMem(music);
 }
@@ -177,10 +197,10 @@ TEST_F(MixerLevelTest, ThePlayersShareIsOfTheGamesVolume) {
 TEST_F(MixerLevelTest, ASoundStartedWhileMutedIsSilentUntilUnmuted) {
     SetPlayerVolumes(10, 10, true);
     ASSERT_EQ(PlaySoundMem(effect, DX_PLAYTYPE_LOOP), 0);
-    const double muted = meter.Level(200);
+    const double muted = meter.Level();
     EXPECT_TRUE(std::isinf(muted) && muted < 0) << muted;
     SetPlayerVolumes(10, 10, false);
-    EXPECT_GT(meter.Level(200), 60);
+    EXPECT_GT(meter.Level(), 60);
     StopSoundMem(effect);
 }
 

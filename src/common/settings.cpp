@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <sstream>
 
@@ -99,10 +97,8 @@ std::string EncodeSettings(const Settings& s) {
 
 void LoadSettings() {
     settings = {};
-    std::ifstream file(kSettingsFile, std::ios::binary);
-    if (file) {
-        const std::string text{std::istreambuf_iterator<char>(file), {}};
-        const SettingsParse parse = ParseSettings(text);
+    if (const auto bytes = ReadSmallFile(kSettingsFile, kLargestSettingsFile)) {
+        const SettingsParse parse = ParseSettings(std::string(bytes->begin(), bytes->end()));
         settings = parse.settings;
         for (const std::string& problem : parse.problems)
             printfDx("%s: %s is not a setting the game knows; left as it was\n", kSettingsFile,

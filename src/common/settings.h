@@ -19,6 +19,7 @@ struct Settings {
 
 inline constexpr const char* kSettingsFile = "settings.txt";
 inline constexpr int kLoudestVolume = 10;
+inline constexpr std::size_t kLargestSettingsFile = 64 * 1024;  // read no further: a few lines
 
 extern Settings settings;
 

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/settings.h"
@@ -94,10 +92,9 @@ struct Loaded {
 };
 
 Loaded Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {DefaultButtonMap(), true, ""};
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
-    const ButtonMapParse parsed = ParseButtonMap(bytes);
+    const auto bytes = ReadSmallFile(path.c_str(), kButtonMapBytes + 1);
+    if (!bytes) return {DefaultButtonMap(), true, ""};
+    const ButtonMapParse parsed = ParseButtonMap(*bytes);
     if (!parsed.map) return {DefaultButtonMap(), false, parsed.problem};
     return {*parsed.map, false, ""};
 }

@@ -1,17 +1,16 @@
 #include "config/settings_commands.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "common/settings.h"
+#include "platform/files.h"
 
 namespace {
 
 // The settings the game would use with the file as it is, and what it would not understand.
 SettingsParse Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return ParseSettings(std::string{std::istreambuf_iterator<char>(file), {}});
+    const auto bytes = ReadSmallFile(path.c_str(), kLargestSettingsFile);
+    if (!bytes) return {};
+    return ParseSettings(std::string(bytes->begin(), bytes->end()));
 }
 
 std::string Described(const std::string& path, const SettingsParse& loaded) {

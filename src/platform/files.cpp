@@ -137,6 +137,18 @@ Locking TakeLock(int descriptor, std::chrono::milliseconds patience) {
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::size_t limit,
+                                                      bool* tooLarge) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> bytes(limit + 1);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    if (tooLarge) *tooLarge = bytes.size() > limit;
+    if (bytes.size() > limit) bytes.resize(limit);
+    return bytes;
+}
+
 namespace platform {
 
 void EndFiles() {

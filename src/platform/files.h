@@ -2,14 +2,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Returns a handle, or 0 when the file cannot be opened. Paths are UTF-8.
 int FileRead_open(const char* filePath, int async = 0);
 int FileRead_getc(int fileHandle);  // the next byte 0..255, or -1 at the end or on an error
 int FileRead_close(int fileHandle);
+
+// The bytes of a small file a player may have damaged: up to `limit` of them (the rest is left
+// unread; `tooLarge` says so when given). No value when it cannot be opened; a folder or an
+// unreadable file reads as no bytes, never as an error that stops the game.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::size_t limit,
+                                                      bool* tooLarge = nullptr);
 
 // Replaces the file with these bytes in one step: they go to a temporary file in the same
 // folder, which is flushed to the disk and renamed over the file. A file that is a symbolic link

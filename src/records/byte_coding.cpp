@@ -33,13 +33,17 @@ std::vector<std::int64_t> Differences(std::vector<std::int64_t> values, int orde
     return values;
 }
 
-// Sums the differences back, refusing any sum outside the 32-bit range.
+// Sums the differences back, refusing any value outside the 32-bit range and, on the way, any
+// difference wider than those of 32-bit values can be (so that no sum overflows).
 bool Integrate(std::vector<std::int64_t>& values, int order) {
     for (int pass = 0; pass < order; ++pass) {
+        const bool last = pass == order - 1;
+        const std::int64_t lowest = last ? kLowest : -kLargestStep;
+        const std::int64_t highest = last ? kHighest : kLargestStep;
         std::int64_t sum = 0;
         for (std::int64_t& value : values) {
             sum += value;
-            if (sum < kLowest || sum > kHighest) return false;
+            if (sum < lowest || sum > highest) return false;
             value = sum;
         }
     }

@@ -1,8 +1,6 @@
 #include "records/replay.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "common/run_state.h"
 #include "platform/files.h"
@@ -97,7 +95,8 @@ bool ReadHeader(ByteReader& in, Replay& replay, std::uint32_t& frames, std::uint
         return false;
     }
     if (replay.gameMode > kModeEndless || !ResultInRange(replay.gameMode, result) ||
-        replay.startFrame == 0 || !records || !buttons.map || !countersInRange ||
+        replay.startFrame == 0 || replay.random.draws > kMostRandomDraws || !records ||
+        !buttons.map || !countersInRange ||
         frames > kMostReplayFrames || points > frames) {
         problem = "its header holds values no run can have";
         return false;
@@ -174,15 +173,11 @@ std::string BestReplayFile(int gameMode) {
 }
 
 ReplayRead ReadReplayFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {std::nullopt, kNoReplayFile};
-    std::vector<std::uint8_t> bytes;
-    char piece[4096];
-    while (file.read(piece, sizeof piece) || file.gcount() > 0) {
-        bytes.insert(bytes.end(), piece, piece + file.gcount());
-        if (bytes.size() > kLargestFile) return {std::nullopt, "it is far too large for a replay"};
-    }
-    return DecodeReplay(bytes);
+    bool tooLarge = false;
+    const auto bytes = ReadSmallFile(path.c_str(), kLargestFile, &tooLarge);
+    if (!bytes) return {std::nullopt, kNoReplayFile};
+    if (tooLarge) return {std::nullopt, "it is far too large for a replay"};
+    return DecodeReplay(*bytes);
 }
 
 bool BetterResult(int gameMode, int result, int than) {

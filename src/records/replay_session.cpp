@@ -35,6 +35,7 @@ std::optional<Watching> watching;
 bool RunStageStarts() { return loopMode == kLoopStartStage && stageNo == kStageMain; }
 
 void BeginRecording() {
+    if (GetRandomPosition().draws > kMostRandomDraws) return;
     Replay& replay = recording.emplace().replay;
     replay.gameVersion = POKOTAN_VERSION;
     replay.gameMode = gameMode;

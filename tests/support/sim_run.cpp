@@ -67,9 +67,14 @@ SimRun RunSim(const SimRequest& request) {
     run.folder = request.folder.empty() ? MakeGameFolder(request.mapFiles) : request.folder;
     for (const auto& [path, bytes] : request.files) WriteAll(run.folder / path, bytes);
     WriteAll(run.folder / "input.txt", request.input);
-    std::string command = "cd " + Quote(run.folder) + " && " + Quote(POKOTAN_SIM) + " --frames " +
-                          std::to_string(request.frames) + " --seed " +
-                          std::to_string(request.seed) + " --input input.txt --trace trace.jsonl";
+    std::string command =
+        "cd " + Quote(run.folder) + " && " + Quote(POKOTAN_SIM) + " --trace trace.jsonl";
+    if (request.replay.empty()) {
+        command += " --frames " + std::to_string(request.frames) + " --seed " +
+                   std::to_string(request.seed) + " --input input.txt";
+    } else {
+        command += " --replay " + Quote(request.replay);
+    }
     if (!request.draw) command += " --no-draw";
     for (const std::string& argument : request.extraArguments) command += " " + Quote(argument);
     command += " 2> errors.txt";

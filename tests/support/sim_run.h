@@ -17,6 +17,8 @@ struct SimRequest {
     std::vector<std::string> extraArguments;
     bool draw = false;  // the pixels cost most of a run; the trace is the same without them
     std::filesystem::path folder;  // run here (kept between runs) instead of a new folder
+    // A replay file in the folder to play (--replay) instead of the frames, seed and input above.
+    std::string replay;
 };
 
 class SimRun {
