@@ -1,6 +1,5 @@
 #include "config/settings_commands.h"
 
-
 #include "common/settings.h"
 #include "platform/files.h"
 

@@ -138,7 +138,7 @@ Locking TakeLock(int descriptor, std::chrono::milliseconds patience) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::size_t limit,
-                                                      bool* tooLarge) {
+                                                       bool* tooLarge) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return std::nullopt;
     std::vector<std::uint8_t> bytes(limit + 1);

@@ -18,7 +18,7 @@ int FileRead_close(int fileHandle);
 // unread; `tooLarge` says so when given). No value when it cannot be opened; a folder or an
 // unreadable file reads as no bytes, never as an error that stops the game.
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::size_t limit,
-                                                      bool* tooLarge = nullptr);
+                                                       bool* tooLarge = nullptr);
 
 // Replaces the file with these bytes in one step: they go to a temporary file in the same
 // folder, which is flushed to the disk and renamed over the file. A file that is a symbolic link

@@ -96,8 +96,7 @@ bool ReadHeader(ByteReader& in, Replay& replay, std::uint32_t& frames, std::uint
     }
     if (replay.gameMode > kModeEndless || !ResultInRange(replay.gameMode, result) ||
         replay.startFrame == 0 || replay.random.draws > kMostRandomDraws || !records ||
-        !buttons.map || !countersInRange ||
-        frames > kMostReplayFrames || points > frames) {
+        !buttons.map || !countersInRange || frames > kMostReplayFrames || points > frames) {
         problem = "its header holds values no run can have";
         return false;
     }
