@@ -1,6 +1,7 @@
 // The page around the game: it loads the game's three files with a progress bar, says in words
-// what went wrong, fits the frame to the screen, and turns the on-screen controls of a touch
-// screen into the game's buttons, which the game reads as it reads keys and pads.
+// what went wrong, fits the frame to the screen, turns the on-screen controls of a touch
+// screen into the game's buttons, which the game reads as it reads keys and pads, and gives the
+// sound a mute button and two volumes that the game keeps in its settings.
 (function () {
   'use strict';
 
@@ -210,6 +211,8 @@
       fit();
       keepForOffline();
     },
+    // The game has read its settings by now: the sound's controls show them.
+    postRun: [function () { readSound(); }],
     onAbort: function (what) {
       problem('The game stopped with an error (' + what + '). Reload the page to play again.');
     },
@@ -271,6 +274,7 @@
     var style = document.body.style;
     style.setProperty('--frame-width', frameWidth + 'px');
     style.setProperty('--frame-bottom', top + frameHeight + 'px');
+    placeSoundPanel();
   }
   window.addEventListener('resize', fit);
 
@@ -375,9 +379,131 @@
   }
   window.setInterval(function () {
     if (touchShown && padUsed()) showTouch(false);
+    readSound();  // M in the game mutes too: the button follows
   }, 250);
   // No menu or selection on a long press.
   document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+  // ---- The sound: mute, and the music's and the effects' volumes ----
+
+  // The game holds the settings (and keeps them in settings.txt); the controls show its copy.
+  var sound = {music: 10, effects: 10, muted: false};
+  var soundSaid = '';
+  var SLIDERS = ['music', 'effects'];
+
+  function showSound() {
+    var mute = $('mute');
+    mute.setAttribute('aria-pressed', String(sound.muted));
+    mute.setAttribute('aria-label', sound.muted ? 'Unmute' : 'Mute');
+    mute.title = (sound.muted ? 'Unmute' : 'Mute') + ' (M)';
+    $('sound-panel').classList.toggle('muted', sound.muted);
+    SLIDERS.forEach(function (name) {
+      // Not while a finger or the mouse holds the slider: it would jump back under it.
+      if (document.activeElement !== $(name)) $(name).value = sound[name];
+      $(name + '-value').textContent = sound[name];
+    });
+  }
+
+  function readSound() {
+    if (!started) return;
+    var said = Module.UTF8ToString(Module._pokotan_sound());
+    if (said === soundSaid) return;
+    soundSaid = said;
+    sound = JSON.parse(said);
+    showSound();
+  }
+
+  function setSound(change) {
+    if (!started) return;
+    Object.keys(change).forEach(function (name) { sound[name] = change[name]; });
+    Module.ccall('pokotan_set_sound', 'number', ['number', 'number', 'number'],
+      [sound.music, sound.effects, sound.muted ? 1 : 0]);
+    readSound();
+    showSound();
+  }
+
+  // The keys are the game's: a control clicked or dragged gives the focus back at once, so that
+  // Enter or Space do not press it again and the arrows move the cat, not a slider.
+  function giveFocusBack(event) {
+    var control = event.currentTarget;
+    if (document.activeElement === control) control.blur();
+  }
+
+  function panelOpen() {
+    return !$('sound-panel').hidden;
+  }
+
+  function openPanel(open) {
+    $('sound-panel').hidden = !open;
+    document.body.classList.toggle('sound-open', open);
+    $('sound-open').setAttribute('aria-expanded', String(open));
+    if (open) {
+      readSound();
+      placeSoundPanel();
+    }
+  }
+
+  // Where the panel leaves the frame uncovered: its volumes one under the other below the
+  // buttons where that is beside, above or below the frame, else in one row beside the buttons
+  // above the frame; over the frame only in a window too small for any of those.
+  var PANEL_COLUMN = 150;  // the narrowest the panel is, its volumes one under the other
+  var PANEL_ROW = 360;     // and in one row
+  function placeSoundPanel() {
+    var panel = $('sound-panel');
+    if (panel.hidden) return;
+    var buttons = $('sound').getBoundingClientRect();
+    var stage = $('stage').getBoundingClientRect();
+    var full = $('full').getBoundingClientRect();
+    var column = {left: buttons.left, top: buttons.bottom + 8,
+      width: Math.min(260, window.innerWidth - buttons.left - 8)};
+    var besideFrame = stage.left - buttons.left - 8;
+    if (besideFrame >= PANEL_COLUMN) column.width = Math.min(column.width, besideFrame);
+    put(panel, column, false);
+    var bottom = column.top + panel.offsetHeight;
+    var rowWidth = full.left - 8 - (buttons.right + 8);
+    if (besideFrame < PANEL_COLUMN && buttons.top < stage.bottom && bottom > stage.top &&
+        buttons.bottom + 4 <= stage.top && rowWidth >= PANEL_ROW) {
+      put(panel, {left: buttons.right + 8, top: buttons.top, width: Math.min(520, rowWidth),
+        height: buttons.height}, true);
+    }
+  }
+
+  function put(panel, place, row) {
+    panel.classList.toggle('row', row);
+    panel.style.left = place.left + 'px';
+    panel.style.top = place.top + 'px';
+    panel.style.width = place.width + 'px';
+    panel.style.height = place.height ? place.height + 'px' : '';
+  }
+
+  $('mute').addEventListener('click', function (event) {
+    setSound({muted: !sound.muted});
+    giveFocusBack(event);
+  });
+  $('sound-open').addEventListener('click', function (event) {
+    openPanel(!panelOpen());
+    giveFocusBack(event);
+  });
+  SLIDERS.forEach(function (name) {
+    var slider = $(name);
+    slider.addEventListener('input', function () {
+      var change = {};
+      change[name] = Number(slider.value);
+      setSound(change);
+    });
+    ['change', 'pointerup', 'pointercancel', 'touchend'].forEach(function (type) {
+      slider.addEventListener(type, function (event) {
+        giveFocusBack(event);
+        showSound();
+      });
+    });
+  });
+  // A click or a tap anywhere else closes the panel.
+  window.addEventListener('pointerdown', function (event) {
+    if (!panelOpen()) return;
+    if ($('sound-panel').contains(event.target) || $('sound-open').contains(event.target)) return;
+    openPanel(false);
+  }, true);
 
   // ---- Full screen, in landscape where the browser allows ----
 

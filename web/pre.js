@@ -1,14 +1,16 @@
 // Runs before the game in the web page. The game reads its pictures, sounds and maps from
-// /game (packed with the page) and keeps datasave.dat and configsave.dat there too; this keeps
-// a copy of those two in the browser's storage (IndexedDB, mounted at /save), read back when
-// the page opens and written again after every save, so a best time outlives the page. Two tabs
+// /game (packed with the page) and keeps its records (datasave.dat), its button map
+// (configsave.dat) and the player's settings (settings.txt) there too; this keeps a copy of
+// those in the browser's storage (IndexedDB, mounted at /save), read back when the page opens
+// and written again after every save, so a best time or a volume outlives the page. Two tabs
 // of the game save one at a time (the browser's lock), and each first takes the better of its
-// records and the stored ones, so neither loses the other's best.
+// records and the stored ones, so neither loses the other's best; the button map and the
+// settings are the last tab's that saved them.
 
 Module.preRun = Module.preRun || [];
 
 (function () {
-  var kept = ['datasave.dat', 'configsave.dat'];
+  var kept = ['datasave.dat', 'configsave.dat', 'settings.txt'];
   var records = 'datasave.dat';
   var storageUsable = true;
   var merging = false;

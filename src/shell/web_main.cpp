@@ -1,9 +1,9 @@
 // The game in a web page. The browser calls for a picture at every refresh of the display; the
 // step clock says how many game steps that refresh shows (one a refresh on a 60 Hz display,
 // else one for every 16 ms of the browser's clock), and nothing ever sleeps. The page's own
-// script hands in the on-screen buttons of a touch screen and asks for the records of another
-// tab to be merged; its tests read the frame number, the state and the timings through the
-// functions at the end.
+// script hands in the on-screen buttons of a touch screen, asks for the records of another
+// tab to be merged, and reads and sets the sound's volumes and mute from its own controls; its
+// tests read the frame number, the state and the timings through the functions at the end.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,7 +13,9 @@
 #include "common/input.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
+#include "common/settings.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "records/records.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
@@ -121,6 +123,35 @@ EMSCRIPTEN_KEEPALIVE void pokotan_touch(int button, int held) { SetTouchButton(b
 // Another tab may have saved records since this one read them: the page hands in the
 // storage's copy before it writes its own.
 EMSCRIPTEN_KEEPALIVE void pokotan_merge_records(const char* path) { MergeRecordsFrom(path); }
+
+// The sound's settings as the page's controls show them: {"music":N,"effects":N,"muted":B},
+// the volumes in tenths of the game's own. M in the game changes them too, so the page reads
+// them again rather than keeping its own copy.
+EMSCRIPTEN_KEEPALIVE const char* pokotan_sound() {
+    static std::string json;
+    json = "{\"music\":" + std::to_string(settings.musicVolume) +
+           ",\"effects\":" + std::to_string(settings.effectsVolume) +
+           ",\"muted\":" + (settings.muted ? "true" : "false") + "}";
+    return json.c_str();
+}
+
+// The page's controls set the volumes (held to 0..10) and the mute: heard at once, and kept in
+// settings.txt, which the page copies into the browser's storage as it does the records. An
+// unchanged setting is not written again (a slider reports every step it passes). 0 when the
+// file could not be written: the sound still follows, for as long as the page is open.
+EMSCRIPTEN_KEEPALIVE int pokotan_set_sound(int music, int effects, int muted) {
+    Settings wanted = settings;
+    wanted.musicVolume = std::clamp(music, 0, kLoudestVolume);
+    wanted.effectsVolume = std::clamp(effects, 0, kLoudestVolume);
+    wanted.muted = muted != 0;
+    if (wanted == settings) return 1;
+    settings = wanted;
+    ApplySoundSettings();
+    std::string why;
+    if (SaveSettings(settings, kSettingsFile, &why)) return 1;
+    LogToConsole("the sound's settings are not kept: %s", why.c_str());
+    return 0;
+}
 
 EMSCRIPTEN_KEEPALIVE int pokotan_frame() { return loop.frames; }
 

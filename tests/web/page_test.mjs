@@ -15,6 +15,10 @@
 //  - a desktop's 1920 x 1080 gets the largest 4:3 frame;
 //  - on a slow network (1.6 Mbit/s, 150 ms) the bytes on the wire and the time to the first
 //    frame are within budget, and a second load after going offline plays, records included;
+//  - the sound's controls: the mute button and the two volumes set the game's settings, M in the
+//    game turns the button, the keys stay the game's after a control is used, the settings
+//    outlive the page, mute silences what the page plays, and the controls and their panel stay
+//    off the frame on the phones and the desktops;
 //  - each failure is said on the page: a file missing on the server, file://, no IndexedDB, a
 //    storage that refuses, a sound that cannot start;
 //  - the steps follow a 60 Hz display's refreshes.
@@ -74,6 +78,7 @@ const timings = (page, restart = 0) => page.evaluate(
   (r) => JSON.parse(Module.UTF8ToString(Module._pokotan_timings(r))), restart);
 const running = () => window.Module && Module.calledRun && Module._pokotan_frame &&
   Module._pokotan_frame() > 30;
+const sound = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._pokotan_sound())));
 
 function watch(page, problems) {
   page.on('console', (message) => {
@@ -325,9 +330,9 @@ async function layout(page, what) {
   const viewport = page.viewportSize();
   const frameBox = await box(page, '#canvas');
   const controls = await Promise.all(['#touch-up', '#touch-down', '#touch-decide', '#touch-back',
-    '#touch-pause', '#full'].map((id) => box(page, id)));
+    '#touch-pause', '#mute', '#sound-open', '#full'].map((id) => box(page, id)));
   const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
-  const shown = controls.slice(0, 5).every((b) => b && b.width >= 44 && b.height >= 44);
+  const shown = controls.slice(0, 7).every((b) => b && b.width >= 44 && b.height >= 44);
   check(`${what}: nothing of the frame is cut`, inside(frameBox, page0), JSON.stringify(frameBox));
   check(`${what}: the controls are thumb-sized, on the page, off the frame (and full screen too)`, shown &&
     controls.every((b) => inside(b, page0) && !overlaps(b, frameBox)),
@@ -344,6 +349,7 @@ async function phone(browser, origin, viewport, name) {
   const frameBox = await layout(page, what);
   await shoot(page, `${name}-title`);
   const at = async (id) => centre(await box(page, id));
+  await soundByTouch(page, cdp, what, name, frameBox);
   // Title, menu, course menu, the first course: by the on-screen decide button alone.
   for (let i = 0; i < 3; i++) {
     await tapAt(cdp, page, await at('#touch-decide'));
@@ -415,7 +421,202 @@ async function desktop(browser, origin) {
     JSON.stringify(frameBox));
   check('no touch controls without a touch', await page.locator('#controls').isHidden());
   await shoot(page, 'desktop-1920x1080-title');
+  await page.click('#sound-open');
+  await soundOffTheFrame(page, 'desktop 1920x1080', frameBox);
+  await shoot(page, 'desktop-1920x1080-sound');
   await context.close();
+}
+
+// ---- the sound's controls ----
+
+// The mute button, the volumes' opener and, once it is open, the panel: on the page, off the
+// frame.
+async function soundOffTheFrame(page, what, frameBox) {
+  const viewport = page.viewportSize();
+  const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
+  const boxes = {};
+  for (const id of ['#mute', '#sound-open', '#sound-panel']) boxes[id] = await box(page, id);
+  const wrong = Object.entries(boxes).filter(([, b]) => !b || !inside(b, page0) ||
+    overlaps(b, frameBox)).map(([id, b]) => `${id} ${JSON.stringify(b)}`);
+  check(`${what}: the sound's buttons and its open panel are on the page, off the frame`,
+    wrong.length === 0, wrong.join(', ') || `frame ${JSON.stringify(frameBox)}`);
+}
+
+// Every sample the page sends to the speakers passes an analyser as well: the loudest of them
+// over a while, 0 for silence.
+async function tapTheSpeakers(context) {
+  await context.addInitScript(() => {
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (target, ...rest) {
+      if (target instanceof AudioDestinationNode) {
+        const audio = target.context;
+        if (!audio.pokotanTap) {
+          audio.pokotanTap = audio.createAnalyser();
+          audio.pokotanTap.fftSize = 2048;
+          const quiet = audio.createGain();  // pulls the analyser without being heard twice
+          quiet.gain.value = 0;
+          connect.call(audio.pokotanTap, quiet);
+          connect.call(quiet, target);
+        }
+        connect.call(this, audio.pokotanTap);
+      }
+      return connect.call(this, target, ...rest);
+    };
+  });
+}
+
+async function loudest(page, ms = 800) {
+  return page.evaluate(async (ms) => {
+    const tap = Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.pokotanTap;
+    if (!tap) return -1;
+    const samples = new Float32Array(tap.fftSize);
+    let most = 0;
+    for (const end = performance.now() + ms; performance.now() < end;) {
+      tap.getFloatTimeDomainData(samples);
+      for (const v of samples) most = Math.max(most, Math.abs(v));
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return most;
+  }, ms);
+}
+
+// What the slider shows and what the game holds.
+async function sliders(page) {
+  return page.evaluate(() => ({ music: Number(document.getElementById('music').value),
+    effects: Number(document.getElementById('effects').value),
+    shown: [document.getElementById('music-value').textContent,
+      document.getElementById('effects-value').textContent].join(' ') }));
+}
+
+const muteShown = (page) => page.getAttribute('#mute', 'aria-pressed');
+const focusInControls = (page) => page.evaluate(() =>
+  !!document.activeElement.closest('#sound, #sound-panel'));
+
+// A desktop with a mouse: the controls set the game's settings, the keys are still the game's
+// after the controls are used, mute silences the page's sound, M in the game turns the button,
+// and the settings outlive the page.
+async function soundByMouse(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  await tapTheSpeakers(context);
+  const page = await open(context, `${origin}/`);
+  const first = await sound(page);
+  check('the sound starts at the game\'s own volumes, not muted',
+    first.music === 10 && first.effects === 10 && !first.muted, JSON.stringify(first));
+
+  await page.click('#mute');
+  const muted = { game: await sound(page), shown: await muteShown(page),
+    focused: await focusInControls(page) };
+  await page.click('#mute');
+  const unmuted = { game: await sound(page), shown: await muteShown(page) };
+  check('the mute button mutes and unmutes the game, and shows it',
+    muted.game.muted && muted.shown === 'true' && !unmuted.game.muted && unmuted.shown === 'false' &&
+    muted.game.music === 10 && muted.game.effects === 10,
+    JSON.stringify({ muted, unmuted }));
+
+  // A click at the middle of the music's slider, the effects' dragged from its end to its start.
+  await page.click('#sound-open');
+  const frameBox = await box(page, '#canvas');
+  await soundOffTheFrame(page, 'desktop 1100x860', frameBox);
+  await shoot(page, 'desktop-1100x860-sound');
+  const music = await box(page, '#music');
+  const effects = await box(page, '#effects');
+  await page.mouse.click(music.x + music.width / 2, music.y + music.height / 2);
+  const y = effects.y + effects.height / 2;
+  await page.mouse.move(effects.x + effects.width - 4, y);
+  await page.mouse.down();
+  await page.mouse.move(effects.x + effects.width / 2, y, { steps: 4 });
+  const midDrag = await sound(page);
+  await page.mouse.move(effects.x - 20, y, { steps: 4 });
+  await page.mouse.up();
+  const set = await sound(page);
+  const shown = await sliders(page);
+  check('the sliders set the music\'s and the effects\' volumes, heard as they move',
+    set.music === 5 && set.effects === 0 && !set.muted && midDrag.effects > 0 &&
+    midDrag.effects < 10 && shown.music === 5 && shown.effects === 0 && shown.shown === '5 0',
+    JSON.stringify({ midDrag, set, shown }));
+
+  // The keys are the game's again: no control keeps the focus, the arrows move no slider, and Z
+  // goes from the title through the menus to a course.
+  const focusedAfter = await focusInControls(page);
+  for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowLeft']) await tap(page, key, 50);
+  const afterArrows = { game: await sound(page), shown: await sliders(page) };
+  for (let i = 0; i < 3; i++) await tap(page, 'z', 300);
+  const course = await until(page, (s) => s.stageNo === 1 && s.player, 5000);
+  check('after the controls are used the keys reach the game, not the controls',
+    !muted.focused && !focusedAfter && afterArrows.game.music === 5 &&
+    afterArrows.game.effects === 0 && afterArrows.shown.music === 5 &&
+    afterArrows.shown.effects === 0 && course.stageNo === 1,
+    JSON.stringify({ focused: [muted.focused, focusedAfter], afterArrows, course }));
+
+  // A click outside closes the panel.
+  await page.mouse.click(frameBox.x + frameBox.width / 2, frameBox.y + frameBox.height / 2);
+  check('a click outside the panel closes it', await page.locator('#sound-panel').isHidden());
+
+  // The course plays its music: mute silences it, unmute brings it back.
+  const loud = await loudest(page);
+  await page.click('#mute');
+  await page.waitForTimeout(400);  // what was already queued for the speakers
+  const silent = await loudest(page);
+  await page.click('#mute');
+  await page.waitForTimeout(400);
+  const again = await loudest(page);
+  check('mute silences what the page plays, unmute brings it back',
+    loud > 0.01 && silent === 0 && again > 0.01,
+    `loudest sample ${loud.toFixed(4)}, muted ${silent.toFixed(4)}, unmuted ${again.toFixed(4)}`);
+
+  // M in the game, both ways: the button follows.
+  const turns = [];
+  for (const wanted of ['true', 'false']) {
+    await page.keyboard.press('m');
+    await page.waitForFunction((w) => document.getElementById('mute').getAttribute('aria-pressed') === w,
+      wanted, { timeout: 2000 }).catch(() => {});
+    turns.push({ game: (await sound(page)).muted, shown: await muteShown(page) });
+  }
+  check('M in the game mutes and unmutes, and the page\'s button follows',
+    turns[0].game === true && turns[0].shown === 'true' && turns[1].game === false &&
+    turns[1].shown === 'false', JSON.stringify(turns));
+
+  // Muted, at volumes of the player's own: kept through a reload.
+  await page.click('#mute');
+  const kept = await sound(page);
+  await page.waitForTimeout(1000);  // the storage's write is asynchronous
+  await page.reload();
+  await page.waitForFunction(running, null, { timeout: 60000 });
+  await page.waitForTimeout(300);
+  const read = await sound(page);
+  await page.click('#sound-open');
+  const readShown = { mute: await muteShown(page), ...(await sliders(page)) };
+  await shoot(page, 'desktop-1100x860-sound-kept');
+  check('the sound\'s settings outlive the page, and its controls show them',
+    kept.music === 5 && kept.effects === 0 && kept.muted &&
+    JSON.stringify(read) === JSON.stringify(kept) && readShown.mute === 'true' &&
+    readShown.music === 5 && readShown.effects === 0 && readShown.shown === '5 0',
+    JSON.stringify({ kept, read, readShown }));
+  await context.close();
+}
+
+// A phone: the sound's buttons answer a finger, the panel opens off the frame and its slider
+// follows a tap.
+async function soundByTouch(page, cdp, what, name, frameBox) {
+  const at = async (id) => centre(await box(page, id));
+  await tapAt(cdp, page, await at('#mute'));
+  const muted = await sound(page);
+  await tapAt(cdp, page, await at('#mute'));
+  const unmuted = await sound(page);
+  await tapAt(cdp, page, await at('#sound-open'));
+  await soundOffTheFrame(page, what, frameBox);
+  await shoot(page, `${name}-sound`);
+  const music = await box(page, '#music');
+  await tapAt(cdp, page, { x: music.x + 2, y: music.y + music.height / 2 });
+  const quiet = await sound(page);
+  await tapAt(cdp, page, { x: music.x + music.width - 2, y: music.y + music.height / 2 });
+  const loud = await sound(page);
+  await tapAt(cdp, page, await at('#sound-open'));
+  check(`${what}: a finger mutes and unmutes, and sets the music's volume`,
+    muted.muted && !unmuted.muted && quiet.music === 0 && loud.music === 10 &&
+    await page.locator('#sound-panel').isHidden(),
+    JSON.stringify({ muted, unmuted, quiet, loud }));
 }
 
 // ---- the network: bytes, time to the first frame, offline ----
@@ -571,6 +772,7 @@ async function main() {
     await context.close();
 
     await twoTabs(browser, origin);
+    await soundByMouse(browser, origin);
     await phone(browser, origin, { width: 390, height: 844 }, 'phone-390x844');
     await phone(browser, origin, { width: 844, height: 390 }, 'phone-844x390');
     await desktop(browser, origin);
