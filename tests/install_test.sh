@@ -289,6 +289,21 @@ for case in '--help|0|^Usage:|0' \
         test "$(grep -c '' "$work/arguments.err")" = "$err_lines"
     check "pokotan $argument makes no player's folder" test -z "$(ls -A "$fresh")"
 done
+# --replay FILE: the file is found from the folder the command is given in, or else in the
+# player's folder, and is read before any window opens: a damaged one is refused with the reason.
+replays="$work/replay-home"
+mkdir -p "$replays/.local/share/pokotan" "$work/replay-here"
+printf 'PKRP damaged' >"$work/replay-here/given.replay"
+printf 'PKRP damaged' >"$replays/.local/share/pokotan/best-short.replay"
+for name in given.replay best-short.replay; do
+    (cd "$work/replay-here" && env -u XDG_DATA_HOME -u POKOTAN_HEADLESS HOME="$replays" \
+        "$prefix/bin/pokotan" --replay "$name" >/dev/null 2>"$work/replay.err")
+    status=$?
+    check "pokotan --replay $name refuses the damaged file (exit $status)" test "$status" = 1
+    check "pokotan --replay $name says why" grep -q "^pokotan: cannot play .*$name: it is a replay of format 32" \
+        "$work/replay.err"
+done
+
 # The folder is made for pokotan-config with arguments, and for the game started without any
 # (which, without a display, says so after finding its data, and ends).
 check "pokotan-config with arguments works in a new player's folder" \
