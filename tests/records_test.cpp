@@ -97,7 +97,7 @@ TEST(ReplayFile, ARunReadsBackWhole) {
 TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
     const auto good = EncodeReplay(SomeRun(1, 84384));
     const auto resealed = [](std::vector<std::uint8_t> bytes) {
-        bytes.resize(bytes.size() - 4);
+        bytes.erase(bytes.end() - 4, bytes.end());
         const std::uint32_t crc = Crc32(bytes);
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
         return bytes;
