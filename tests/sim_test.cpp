@@ -365,16 +365,22 @@ struct BestRun {
     const char* what;
     SimRequest request;
     const char* replay;
+    std::vector<std::pair<int, int>> playStates;  // frames of the run and their playState
 };
 
 std::vector<BestRun> BestRuns() {
     const std::string endless =
-        "20 tap Z\n40 tap DOWN\n60 down Z\n150 up Z\n300 tap UP\n400 tap C\n430 tap Z\n"
-        "700 focus-lost\n760 focus-gained\n800 tap Z\n900 down DOWN\n940 up DOWN\n";
+        "20 tap Z\n40 tap DOWN\n60 down Z\n150 up Z\n250 tap UP\n300 tap C\n330 tap Z\n"
+        "500 focus-lost\n530 focus-gained\n560 tap Z\n600 down DOWN\n640 up DOWN\n";
     return {
-        {"the second course", Seeded(Request(5800, Fixture("course2_dodges_seed4.txt")), 4),
-         "best-normal.replay"},
-        {"an endless run", Seeded(Request(4000, endless), 7), "best-endless.replay"},
+        {"the second course",
+         Seeded(Request(5800, Fixture("course2_dodges_seed4.txt")), 4),
+         "best-normal.replay",
+         {}},
+        {"an endless run",
+         Seeded(Request(4000, endless), 7),
+         "best-endless.replay",
+         {{299, 0}, {305, 1}, {335, 0}, {505, 1}, {535, 1}, {565, 0}}},
     };
 }
 
@@ -382,6 +388,8 @@ TEST(Replays, ABestOfEachModePlaysBackToTheSameTrace) {
     for (const BestRun& best : BestRuns()) {
         const SimRun original = RunSim(best.request);
         ASSERT_EQ(original.exitCode, 0) << best.what << original.errors;
+        for (const auto& [frame, state] : best.playStates)
+            EXPECT_EQ(original.frame(frame)["playState"].integer(), state) << frame;
         const std::string replay = original.file(best.replay);
         ASSERT_FALSE(replay.empty()) << best.what << ": no replay kept";
         EXPECT_LT(replay.size(), 8000u) << best.what;
