@@ -141,6 +141,20 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
     }
 }
 
+// The names the page lists the kept runs by: a course's time as the game writes it, with the
+// zeros that keep its places, and an endless run's metres.
+TEST(ReplayFile, TitlesNameTheModeAndTheResult) {
+    const struct {
+        int mode;
+        int result;
+        const char* title;
+    } cases[] = {
+        {0, 49984, "SHORT 0:49.984"},  {1, 84384, "NORMAL 1:24.384"}, {2, 599999, "LONG 9:59.999"},
+        {1, 60007, "NORMAL 1:00.007"}, {3, 512, "ENDLESS 512 m"},     {3, 0, "ENDLESS 0 m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplayTitle(c.mode, c.result), c.title) << c.result;
+}
+
 class BestReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {

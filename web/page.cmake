@@ -26,8 +26,8 @@ target_link_options(pokotan PRIVATE
   # file that neither make nor a shell reads.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.json
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_pokotan_frame,_pokotan_hold_at,_pokotan_state,_pokotan_timings,_pokotan_storage_failed,_pokotan_touch,_pokotan_merge_records,_pokotan_sound,_pokotan_set_sound
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sEXPORTED_FUNCTIONS=_main,_pokotan_frame,_pokotan_hold_at,_pokotan_state,_pokotan_timings,_pokotan_storage_failed,_pokotan_touch,_pokotan_merge_records,_pokotan_sound,_pokotan_set_sound,_pokotan_replays,_pokotan_watch_replay,_pokotan_replay_speed,_pokotan_watching
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${web_data}/gazo@/game/gazo"

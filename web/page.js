@@ -1,7 +1,8 @@
 // The page around the game: it loads the game's three files with a progress bar, says in words
 // what went wrong, fits the frame to the screen, turns the on-screen controls of a touch
-// screen into the game's buttons, which the game reads as it reads keys and pads, and gives the
-// sound a mute button and two volumes that the game keeps in its settings.
+// screen into the game's buttons, which the game reads as it reads keys and pads, gives the
+// sound a mute button and two volumes that the game keeps in its settings, and lists the kept
+// best runs to download, share as a link or watch, with any replay the player opens.
 (function () {
   'use strict';
 
@@ -26,12 +27,15 @@
     sound: 'This browser could not start the sound: the game plays silently.',
   };
 
-  // Something the game can run without: said once, until the player closes it.
-  function notice(what) {
+  // Something the game can run without: said once, until the player closes it (a notice with
+  // text of its own replaces the one before it of the same kind).
+  function notice(what, text) {
     var notices = $('notices');
-    if (notices.querySelector('[data-what="' + what + '"]')) return;
+    var before = notices.querySelector('[data-what="' + what + '"]');
+    if (before && !text) return;
+    if (before) before.remove();
     var line = document.createElement('p');
-    line.textContent = NOTICES[what];
+    line.textContent = text || NOTICES[what];
     line.dataset.what = what;
     var close = document.createElement('button');
     close.type = 'button';
@@ -211,8 +215,9 @@
       fit();
       keepForOffline();
     },
-    // The game has read its settings by now: the sound's controls show them.
-    postRun: [function () { readSound(); }],
+    // The game has read its settings by now: the sound's controls show them. A link that
+    // carries a replay plays it.
+    postRun: [function () { readSound(); watchLinked(); }],
     onAbort: function (what) {
       problem('The game stopped with an error (' + what + '). Reload the page to play again.');
     },
@@ -275,6 +280,7 @@
     style.setProperty('--frame-width', frameWidth + 'px');
     style.setProperty('--frame-bottom', top + frameHeight + 'px');
     placeSoundPanel();
+    placeReplays();
   }
   window.addEventListener('resize', fit);
 
@@ -380,6 +386,8 @@
   window.setInterval(function () {
     if (touchShown && padUsed()) showTouch(false);
     readSound();  // M in the game mutes too: the button follows
+    readWatching();
+    if (replaysOpen()) listReplays();  // a run may have been kept since
   }, 250);
   // No menu or selection on a long press.
   document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
@@ -453,7 +461,7 @@
     if (panel.hidden) return;
     var buttons = $('sound').getBoundingClientRect();
     var stage = $('stage').getBoundingClientRect();
-    var full = $('full').getBoundingClientRect();
+    var full = $('replays-open').getBoundingClientRect();
     var column = {left: buttons.left, top: buttons.bottom + 8,
       width: Math.min(260, window.innerWidth - buttons.left - 8)};
     var besideFrame = stage.left - buttons.left - 8;
@@ -503,6 +511,322 @@
     if (!panelOpen()) return;
     if ($('sound-panel').contains(event.target) || $('sound-open').contains(event.target)) return;
     openPanel(false);
+  }, true);
+
+  // ---- Replays: the kept best runs, a replay opened from a file or a link ----
+
+  // The game keeps each mode's best run in its folder (best-normal.replay ...), and the browser's
+  // storage keeps those files with the records. A replay the player opens is written beside
+  // them, under a name of its own, and played from there; watching one turns the saving of
+  // records off for the rest of the page's life, so going back to play reloads the page.
+  var WATCHED = '/tmp/watched.replay';
+  var LINK = '#replay=';
+  var LARGEST_REPLAY = 16 * 1024 * 1024;  // as the game reads them
+  var SPEEDS = [1, 2, 4];
+  var replaysSaid = '';
+  var watchingSaid = '';
+
+  function replaysOpen() {
+    return !$('replays-panel').hidden;
+  }
+
+  function replaysStatus(text, wrong) {
+    var said = $('replays-said');
+    said.textContent = text;
+    said.classList.toggle('wrong', !!wrong);
+    placeReplays();
+  }
+
+  function fileBytes(file) {
+    return Module.FS.readFile(file);
+  }
+
+  // The bytes as the URL-safe base64 of a link's fragment, and back (null when they are not).
+  function toBase64Url(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]+$/.test(text) || text.length % 4 === 1) return null;
+    var padded = text.replace(/-/g, '+').replace(/_/g, '/');
+    while (padded.length % 4) padded += '=';
+    try {
+      var binary = atob(padded);
+      var bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+      return bytes;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function linkTo(bytes) {
+    return location.href.replace(/#.*$/, '') + LINK + toBase64Url(bytes);
+  }
+
+  function downloadReplay(file) {
+    var url = URL.createObjectURL(new Blob([fileBytes(file)], {type: 'application/octet-stream'}));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = file;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    window.setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  // The link on the clipboard; where the browser refuses, in a field to copy by hand.
+  function copyLink(replay) {
+    var link = linkTo(fileBytes(replay.file));
+    var byHand = function () {
+      replaysStatus('Copy this link to ' + replay.title + ':');
+      var field = document.createElement('input');
+      field.readOnly = true;
+      field.value = link;
+      $('replays-said').appendChild(field);
+      field.focus();
+      field.select();
+      placeReplays();
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return byHand();
+    navigator.clipboard.writeText(link).then(function () {
+      replaysStatus('The link to ' + replay.title + ' is copied: whoever opens it watches ' +
+        'the run.');
+    }, byHand);
+  }
+
+  function button(text, title, act) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = text;
+    b.title = title;
+    b.addEventListener('click', function (event) {
+      act();
+      giveFocusBack(event);
+    });
+    return b;
+  }
+
+  function listReplays() {
+    if (!started) return;
+    var said = Module.UTF8ToString(Module._pokotan_replays());
+    if (said === replaysSaid) return;
+    replaysSaid = said;
+    var list = $('replays-list');
+    list.textContent = '';
+    JSON.parse(said).forEach(function (replay) {
+      var item = document.createElement('li');
+      item.dataset.file = replay.file;
+      var title = document.createElement('span');
+      title.className = 'title';
+      title.textContent = replay.title;
+      item.appendChild(title);
+      item.appendChild(button('Watch', 'Watch ' + replay.title, function () {
+        watch(fileBytes(replay.file), replay.file);
+      }));
+      item.appendChild(button('Download', 'Download ' + replay.file, function () {
+        downloadReplay(replay.file);
+      }));
+      item.appendChild(button('Copy link', 'A link that plays ' + replay.title, function () {
+        copyLink(replay);
+      }));
+      list.appendChild(item);
+    });
+    $('replays-none').hidden = list.children.length > 0;
+    placeReplays();
+  }
+
+  function openReplays(open) {
+    $('replays-panel').hidden = !open;
+    document.body.classList.toggle('replays-open', open);
+    $('replays-open').setAttribute('aria-expanded', String(open));
+    if (open) {
+      replaysSaid = '';
+      replaysStatus('');
+      listReplays();
+    }
+    placeReplays();
+  }
+
+  // Plays the replay's bytes; true when the game took it, else the reason is said on the page
+  // and the game goes on as it was.
+  function watch(bytes, whence) {
+    var problem;
+    if (bytes.length > LARGEST_REPLAY) {
+      problem = 'it is far too large for a replay';
+    } else {
+      Module.FS.writeFile(WATCHED, bytes);
+      problem = Module.ccall('pokotan_watch_replay', 'string', ['string'], [WATCHED]);
+    }
+    if (problem) {
+      var text = 'The replay ' + whence + ' cannot be played: ' + problem + '. The game goes on.';
+      if (replaysOpen()) replaysStatus(text, true);
+      notice('replay', text);
+      return false;
+    }
+    openReplays(false);
+    document.body.classList.add('watching');
+    readWatching();
+    return true;
+  }
+
+  function watchLinked() {
+    if (location.hash.indexOf(LINK) !== 0) return;
+    var bytes = fromBase64Url(location.hash.slice(LINK.length));
+    if (!bytes) {
+      notice('replay', 'The replay in this page\'s link cannot be read: the link is cut short ' +
+        'or changed. The game plays as usual.');
+      return;
+    }
+    watch(bytes, 'in this page\'s link');
+  }
+
+  function clock(frames) {
+    var seconds = Math.ceil(frames * 16 / 1000);
+    return Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  }
+
+  // What the replay bar says: the run, the time it has still to go, and at its end a way back
+  // to playing.
+  function readWatching() {
+    if (!started) return;
+    var said = Module.UTF8ToString(Module._pokotan_watching());
+    if (said === watchingSaid) return;
+    watchingSaid = said;
+    var watching = JSON.parse(said);
+    $('replay-bar').hidden = !watching;
+    if (!watching) return;
+    var ended = watching.framesLeft === 0;
+    $('replay-what').textContent = ended ? 'The replay of ' + watching.title + ' has ended.' :
+      '▶ Replay ' + watching.title + ' · ' + clock(watching.framesLeft) + ' left';
+    $('replay-speed').textContent = watching.speed + '×';
+    $('replay-speed').hidden = ended;
+    $('replay-play').hidden = !ended;
+    document.body.classList.toggle('replay-ended', ended);
+    placeReplays();
+  }
+
+  // ---- Where the replays' controls go: off the frame ----
+
+  function rect(element) {
+    return element.getBoundingClientRect();
+  }
+
+  function clear(box, others) {
+    var stage = rect($('stage'));
+    var onPage = box.left >= 0 && box.top >= 0 && box.right <= window.innerWidth + 0.5 &&
+      box.bottom <= window.innerHeight + 0.5;
+    var apart = function (a) {
+      return a.right <= box.left || box.right <= a.left || a.bottom <= box.top ||
+        box.bottom <= a.top;
+    };
+    return onPage && apart(stage) && others.every(function (o) { return apart(rect(o)); });
+  }
+
+  // Puts the element at the first of the places, none narrower than NARROWEST, where it is on
+  // the page, off the frame and off the other controls; at the first place when none is (a
+  // window too small to leave it room beside the frame).
+  var NARROWEST = 150;
+  function placeFirstClear(element, places, others) {
+    for (var i = 0; i < places.length; i++) {
+      if (places[i].width < NARROWEST) continue;
+      put(element, places[i], false);
+      if (clear(rect(element), others)) return;
+    }
+    put(element, places[0], false);
+  }
+
+  function placeReplays() {
+    var opener = $('replays-open');
+    var full = rect($('full'));
+    opener.style.left = (full.left - 6 - opener.offsetWidth) + 'px';
+    opener.style.top = full.top + 'px';
+    var at = rect(opener);
+    var stage = rect($('stage'));
+    var width = window.innerWidth;
+    var height = window.innerHeight;
+    var corners = [$('sound'), opener, $('full')];
+
+    var panel = $('replays-panel');
+    if (!panel.hidden) {
+      var wide = Math.min(340, width - 16);
+      var right = width - stage.right - 16;  // the room right of the frame
+      placeFirstClear(panel, [
+        // below the buttons, its right edge under theirs
+        {left: Math.max(8, full.right - wide), top: at.bottom + 8, width: wide},
+        // in the room right of the frame
+        {left: stage.right + 8, top: at.bottom + 8, width: Math.min(wide, right)},
+        // below the frame
+        {left: Math.max(8, full.right - wide), top: stage.bottom + 8, width: wide},
+      ], corners);
+    }
+
+    var bar = $('replay-bar');
+    if (!bar.hidden) {
+      var across = Math.min(460, width - 16);
+      var centred = (width - across) / 2;
+      var side = stage.left - 16;  // the room left of the frame
+      bar.style.height = '';
+      var barHeight = function (place) {
+        put(bar, place, false);
+        return bar.offsetHeight;
+      };
+      var below = Math.max(stage.bottom, at.bottom) + 8;
+      placeFirstClear(bar, [
+        {left: centred, top: below, width: across},
+        {left: centred, top: stage.bottom + 4, width: across},
+        {left: centred, top: stage.top - 4 - barHeight({left: centred, top: 0, width: across}),
+          width: across},
+        {left: 8, top: (height - barHeight({left: 8, top: 0, width: side})) / 2, width: side},
+        {left: centred, top: stage.bottom - 8 - bar.offsetHeight, width: across},
+      ], panel.hidden ? corners : corners.concat([panel]));
+    }
+  }
+
+  $('replays-open').addEventListener('click', function (event) {
+    openReplays(!replaysOpen());
+    giveFocusBack(event);
+  });
+  $('replay-file').addEventListener('change', function (event) {
+    var input = event.target;
+    var file = input.files && input.files[0];
+    input.value = '';  // the same file may be chosen again
+    input.blur();
+    if (!file) return;
+    var whence = '"' + file.name + '"';
+    if (file.size > LARGEST_REPLAY) {
+      watch(new Uint8Array(LARGEST_REPLAY + 1), whence);
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      watch(new Uint8Array(buffer), whence);
+    }, function (error) {
+      replaysStatus('The file ' + whence + ' cannot be read: ' + error.message, true);
+    });
+  });
+  $('replay-speed').addEventListener('click', function (event) {
+    var now = Number($('replay-speed').textContent.replace('×', ''));
+    var next = SPEEDS[(SPEEDS.indexOf(now) + 1) % SPEEDS.length];
+    Module._pokotan_replay_speed(next);
+    readWatching();
+    giveFocusBack(event);
+  });
+  // Back to playing: the page again, without the replay's link.
+  $('replay-play').addEventListener('click', function () {
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    location.reload();
+  });
+  // A click or a tap anywhere else closes the panel.
+  window.addEventListener('pointerdown', function (event) {
+    if (!replaysOpen()) return;
+    if ($('replays-panel').contains(event.target) || $('replays-open').contains(event.target)) {
+      return;
+    }
+    openReplays(false);
   }, true);
 
   // ---- Full screen, in landscape where the browser allows ----

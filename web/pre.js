@@ -5,12 +5,15 @@
 // and written again after every save, so a best time or a volume outlives the page. Two tabs
 // of the game save one at a time (the browser's lock), and each first takes the better of its
 // records and the stored ones, so neither loses the other's best; the button map and the
-// settings are the last tab's that saved them.
+// settings are the last tab's that saved them. The best runs' replays (best-short.replay ...
+// best-endless.replay) are kept the same way: the game writes one only when it beats the one it
+// found, and the last tab's to save it is kept.
 
 Module.preRun = Module.preRun || [];
 
 (function () {
-  var kept = ['datasave.dat', 'configsave.dat', 'settings.txt'];
+  var kept = ['datasave.dat', 'configsave.dat', 'settings.txt', 'best-short.replay',
+    'best-normal.replay', 'best-long.replay', 'best-endless.replay'];
   var records = 'datasave.dat';
   var storageUsable = true;
   var merging = false;

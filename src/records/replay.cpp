@@ -1,6 +1,7 @@
 #include "records/replay.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "common/run_state.h"
 #include "platform/files.h"
@@ -177,6 +178,17 @@ ReplayRead ReadReplayFile(const std::string& path) {
     if (!bytes) return {std::nullopt, kNoReplayFile};
     if (tooLarge) return {std::nullopt, "it is far too large for a replay"};
     return DecodeReplay(*bytes);
+}
+
+std::string ReplayTitle(int gameMode, int result) {
+    static const char* const kTitles[] = {"SHORT", "NORMAL", "LONG", "ENDLESS"};
+    const int mode = gameMode >= 0 && gameMode <= kModeEndless ? gameMode : kModeEndless;
+    if (mode == kModeEndless)
+        return std::string(kTitles[mode]) + " " + std::to_string(result) + " m";
+    char time[16];
+    std::snprintf(time, sizeof time, "%d:%02d.%03d", result / 60000, result / 1000 % 60,
+                  result % 1000);
+    return std::string(kTitles[mode]) + " " + time;
 }
 
 bool BetterResult(int gameMode, int result, int than) {

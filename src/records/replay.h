@@ -80,5 +80,8 @@ ReplayRead ReadReplayFile(const std::string& path);
 // copy of the game may have saved it); under the records' lock, replaced in one step. False with
 // the reason when it could not be written.
 bool SaveBestReplay(const Replay& replay, std::string* why = nullptr);
+// How a kept run is named to the player: its mode and its result, "NORMAL 1:24.384" for a
+// course's time (m:ss.mmm, as the game shows it) and "ENDLESS 512 m" for a distance.
+std::string ReplayTitle(int gameMode, int result);
 // Whether a result beats another of the same mode: a shorter time, a longer distance.
 bool BetterResult(int gameMode, int result, int than);

@@ -2,8 +2,9 @@
 // step clock says how many game steps that refresh shows (one a refresh on a 60 Hz display,
 // else one for every 16 ms of the browser's clock), and nothing ever sleeps. The page's own
 // script hands in the on-screen buttons of a touch screen, asks for the records of another
-// tab to be merged, and reads and sets the sound's volumes and mute from its own controls; its
-// tests read the frame number, the state and the timings through the functions at the end.
+// tab to be merged, reads and sets the sound's volumes and mute from its own controls, lists the
+// kept best runs and plays a replay the player opens; its tests read the frame number, the
+// state and the timings through the functions at the end.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "records/records.h"
+#include "records/replay.h"
+#include "records/replay_session.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
 #include "stage/stage_table.h"
@@ -37,6 +40,11 @@ struct WebLoop {
     int hitches = 0;
     int measuredSteps = 0;
     double measureStart = -1;
+    // Steps a refresh shows while a replay plays (the player may watch it faster), and the
+    // replay's name and length.
+    int replaySpeed = 1;
+    std::string replayTitle;
+    int replayFrames = 0;
 };
 
 WebLoop loop;
@@ -63,15 +71,20 @@ void NoteRefresh(double now, int steps) {
     loop.lastShown = now;
 }
 
+// A replay shown faster takes several steps for each the clock gives, until its last frame.
+int StepsForOne() { return ReplayFramesLeft() > 0 ? loop.replaySpeed : 1; }
+
 void BrowserFrame() {
     const double now = emscripten_get_now();
     const int due = loop.clock.StepsAt(now);
     int steps = 0;
     for (; steps < due && !Held(); ++steps) {
-        if (!Step()) {
-            emscripten_cancel_main_loop();
-            GameEnd();
-            return;
+        for (int fast = StepsForOne(); fast > 0 && !Held(); --fast) {
+            if (!Step()) {
+                emscripten_cancel_main_loop();
+                GameEnd();
+                return;
+            }
         }
     }
     if (!Held()) NoteRefresh(now, steps);
@@ -151,6 +164,57 @@ EMSCRIPTEN_KEEPALIVE int pokotan_set_sound(int music, int effects, int muted) {
     if (SaveSettings(settings, kSettingsFile, &why)) return 1;
     LogToConsole("the sound's settings are not kept: %s", why.c_str());
     return 0;
+}
+
+// The best runs kept in the game's folder, each a mode's file that reads as a replay:
+// [{"mode":1,"file":"best-normal.replay","title":"NORMAL 1:24.384"}, ...]. A damaged file is
+// left out (the game replaces it with the mode's next best run).
+EMSCRIPTEN_KEEPALIVE const char* pokotan_replays() {
+    static std::string json;
+    json = "[";
+    for (int mode = 0; mode <= kModeEndless; ++mode) {
+        const std::string file = BestReplayFile(mode);
+        const ReplayRead read = ReadReplayFile(file);
+        if (!read.replay) continue;
+        json += (json.size() > 1 ? ",{\"mode\":" : "{\"mode\":") +
+                std::to_string(read.replay->gameMode) + ",\"file\":\"" + file + "\"" +
+                ",\"title\":\"" + ReplayTitle(read.replay->gameMode, read.replay->result) + "\"}";
+    }
+    return (json += "]").c_str();
+}
+
+// Plays the replay in that file from the next frame: "" when it plays, else why not, in words
+// for the player. Nothing is saved from then on, for as long as the page is open.
+EMSCRIPTEN_KEEPALIVE const char* pokotan_watch_replay(const char* path) {
+    static std::string problem;
+    const ReplayRead read = ReadReplayFile(path);
+    if (!read.replay) {
+        problem = read.problem;
+        LogToConsole("cannot play %s: %s", path, problem.c_str());
+        return problem.c_str();
+    }
+    WatchReplay(*read.replay);
+    loop.replayTitle = ReplayTitle(read.replay->gameMode, read.replay->result);
+    loop.replayFrames = static_cast<int>(read.replay->inputs.size());
+    problem.clear();
+    return problem.c_str();
+}
+
+// Steps a refresh shows while the replay plays: 1 to 8.
+EMSCRIPTEN_KEEPALIVE void pokotan_replay_speed(int speed) {
+    loop.replaySpeed = std::clamp(speed, 1, 8);
+}
+
+// The replay being watched: {"title":"NORMAL 1:24.384","frames":N,"framesLeft":N,"speed":N},
+// framesLeft 0 once it has ended; null when none is.
+EMSCRIPTEN_KEEPALIVE const char* pokotan_watching() {
+    static std::string json;
+    if (!WatchingReplay()) return "null";
+    json = "{\"title\":\"" + loop.replayTitle + "\"" +
+           ",\"frames\":" + std::to_string(loop.replayFrames) +
+           ",\"framesLeft\":" + std::to_string(ReplayFramesLeft()) +
+           ",\"speed\":" + std::to_string(loop.replaySpeed) + "}";
+    return json.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int pokotan_frame() { return loop.frames; }

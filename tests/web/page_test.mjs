@@ -19,10 +19,15 @@
 //    game turns the button, the keys stay the game's after a control is used, the settings
 //    outlive the page, mute silences what the page plays, and the controls and their panel stay
 //    off the frame on the phones and the desktops;
+//  - replays: a best run is kept in the browser's storage, listed, downloaded and shared as a
+//    link; a replay the native game made plays in the page to the same time, and one the page
+//    made plays natively (build/pokotan-sim) to the same distance; a refused file or link is
+//    said and the game plays on; the Replays control and the replay's bar stay off the frame;
 //  - each failure is said on the page: a file missing on the server, file://, no IndexedDB, a
 //    storage that refuses, a sound that cannot start;
 //  - the steps follow a 60 Hz display's refreshes.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import os from 'node:os';
 import fs from 'node:fs';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -79,6 +84,11 @@ const timings = (page, restart = 0) => page.evaluate(
 const running = () => window.Module && Module.calledRun && Module._pokotan_frame &&
   Module._pokotan_frame() > 30;
 const sound = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._pokotan_sound())));
+const watching = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._pokotan_watching())));
+// best-normal.replay as the native simulator kept it (run.sh): the second course in 84384 ms.
+const NATIVE_TIME = 84384;
+const nativeReplay = () => fs.readFileSync(path.join(SHOTS, 'native', 'best-normal.replay'));
+const replayLink = (origin, bytes) => `${origin}/#replay=${Buffer.from(bytes).toString('base64url')}`;
 
 function watch(page, problems) {
   page.on('console', (message) => {
@@ -330,9 +340,9 @@ async function layout(page, what) {
   const viewport = page.viewportSize();
   const frameBox = await box(page, '#canvas');
   const controls = await Promise.all(['#touch-up', '#touch-down', '#touch-decide', '#touch-back',
-    '#touch-pause', '#mute', '#sound-open', '#full'].map((id) => box(page, id)));
+    '#touch-pause', '#mute', '#sound-open', '#replays-open', '#full'].map((id) => box(page, id)));
   const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
-  const shown = controls.slice(0, 7).every((b) => b && b.width >= 44 && b.height >= 44);
+  const shown = controls.slice(0, 8).every((b) => b && b.width >= 44 && b.height >= 44);
   check(`${what}: nothing of the frame is cut`, inside(frameBox, page0), JSON.stringify(frameBox));
   check(`${what}: the controls are thumb-sized, on the page, off the frame (and full screen too)`, shown &&
     controls.every((b) => inside(b, page0) && !overlaps(b, frameBox)),
@@ -350,6 +360,7 @@ async function phone(browser, origin, viewport, name) {
   await shoot(page, `${name}-title`);
   const at = async (id) => centre(await box(page, id));
   await soundByTouch(page, cdp, what, name, frameBox);
+  await replaysByTouch(page, cdp, what, name, frameBox);
   // Title, menu, course menu, the first course: by the on-screen decide button alone.
   for (let i = 0; i < 3; i++) {
     await tapAt(cdp, page, await at('#touch-decide'));
@@ -408,7 +419,38 @@ async function phone(browser, origin, viewport, name) {
   await tapAt(cdp, page, { x: 5, y: 5 });
   check(`${what}: a key hides the controls and a touch shows them`,
     hidden && await page.locator('#controls').isVisible());
+  await replayShownOnAPhone(context, origin, what, name);
   await context.close();
+}
+
+// The Replays control opened by a finger: its panel off the frame, listing a kept run.
+async function replaysByTouch(page, cdp, what, name, frameBox) {
+  await page.evaluate((bytes) => FS.writeFile('/game/best-normal.replay', new Uint8Array(bytes)),
+    [...nativeReplay()]);
+  await tapAt(cdp, page, centre(await box(page, '#replays-open')));
+  const listed = await page.locator('#replays-list li .title').allInnerTexts();
+  await offTheFrame(page, `${what}: the Replays control and its open panel`, frameBox,
+    ['#replays-open', '#replays-panel']);
+  await shoot(page, `${name}-replays`);
+  await tapAt(cdp, page, centre(await box(page, '#replays-open')));
+  check(`${what}: a finger opens the Replays panel with the kept run, and closes it`,
+    listed.join() === 'NORMAL 1:24.384' && await page.locator('#replays-panel').isHidden(),
+    JSON.stringify(listed));
+}
+
+// A replay's link opened on the phone: the replay plays, the player's buttons are put away and
+// the bar that says so is off the frame.
+async function replayShownOnAPhone(context, origin, what, name) {
+  const page = await open(context, replayLink(origin, nativeReplay()));
+  await page.waitForTimeout(500);
+  const playing = await watching(page);
+  const frameBox = await box(page, '#canvas');
+  await offTheFrame(page, `${what}: the replay's bar`, frameBox, ['#replay-bar']);
+  await shoot(page, `${name}-replay-playing`);
+  check(`${what}: a replay's link plays it, without the player's buttons`,
+    playing && playing.title === 'NORMAL 1:24.384' && playing.framesLeft > 0 &&
+    await page.locator('#controls').isHidden(), JSON.stringify(playing));
+  await page.close();
 }
 
 async function desktop(browser, origin) {
@@ -424,6 +466,12 @@ async function desktop(browser, origin) {
   await page.click('#sound-open');
   await soundOffTheFrame(page, 'desktop 1920x1080', frameBox);
   await shoot(page, 'desktop-1920x1080-sound');
+  await page.evaluate((bytes) => FS.writeFile('/game/best-normal.replay', new Uint8Array(bytes)),
+    [...nativeReplay()]);
+  await page.click('#replays-open');
+  await offTheFrame(page, 'desktop 1920x1080: the Replays control and its open panel', frameBox,
+    ['#replays-open', '#replays-panel']);
+  await shoot(page, 'desktop-1920x1080-replays');
   await context.close();
 }
 
@@ -440,6 +488,19 @@ async function soundOffTheFrame(page, what, frameBox) {
     overlaps(b, frameBox)).map(([id, b]) => `${id} ${JSON.stringify(b)}`);
   check(`${what}: the sound's buttons and its open panel are on the page, off the frame`,
     wrong.length === 0, wrong.join(', ') || `frame ${JSON.stringify(frameBox)}`);
+}
+
+// Each of the elements is on the page and off the frame.
+async function offTheFrame(page, what, frameBox, ids) {
+  const viewport = page.viewportSize();
+  const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
+  const wrong = [];
+  for (const id of ids) {
+    const b = await box(page, id);
+    if (!b || !inside(b, page0) || overlaps(b, frameBox)) wrong.push(`${id} ${JSON.stringify(b)}`);
+  }
+  check(`${what}: on the page, off the frame`, wrong.length === 0,
+    wrong.join(', ') || `frame ${JSON.stringify(frameBox)}`);
 }
 
 // Every sample the page sends to the speakers passes an analyser as well: the loudest of them
@@ -619,6 +680,159 @@ async function soundByTouch(page, cdp, what, name, frameBox) {
     JSON.stringify({ muted, unmuted, quiet, loud }));
 }
 
+// ---- replays ----
+
+// The endless run just played in the page, kept with the records: listed after the page was
+// opened again, downloaded, and played by the native simulator to the same distance; its link
+// copied and opened plays it in the page.
+async function pageReplayPlaysNatively(context, page, origin, distance) {
+  await page.click('#replays-open');
+  const entry = page.locator('#replays-list li[data-file="best-endless.replay"]');
+  const title = await entry.locator('.title').innerText().catch(() => '');
+  check('the endless run\'s replay is kept and listed after the page is opened again',
+    title === `ENDLESS ${distance} m`, title || 'not listed');
+  if (!title) return;
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    entry.locator('button', { hasText: 'Download' }).click()]);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pokotan-replay-'));
+  try {
+    const file = path.join(folder, download.suggestedFilename());
+    await download.saveAs(file);
+    for (const data of ['gazo', 'oto', 'csv']) {
+      fs.symlinkSync(path.join(ROOT, 'data', data), path.join(folder, data));
+    }
+    execFileSync(path.join(ROOT, 'build', 'pokotan-sim'), ['--replay', file, '--trace',
+      'trace.jsonl', '--no-draw'], { cwd: folder, stdio: ['ignore', 'ignore', 'inherit'] });
+    const lines = fs.readFileSync(path.join(folder, 'trace.jsonl'), 'utf8').trim().split('\n');
+    const last = JSON.parse(lines[lines.length - 1]);
+    check('the page\'s endless replay, downloaded, plays natively to the page\'s distance',
+      download.suggestedFilename() === 'best-endless.replay' && last.gameMode === 3 &&
+      last.bestDistance === distance,
+      `${download.suggestedFilename()}: ${lines.length} frames, the last at gameMode ` +
+      `${last.gameMode} with bestDistance ${last.bestDistance}; the page's ${distance}`);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+
+  await entry.locator('button', { hasText: 'Copy link' }).click();
+  await page.waitForFunction(() => /copied/.test(document.getElementById('replays-said').textContent),
+    null, { timeout: 3000 }).catch(() => {});
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  const linked = await open(context, link);
+  const playing = await watching(linked);
+  check('the copied link plays the endless run',
+    link.startsWith(`${origin}/#replay=`) && playing && playing.title === `ENDLESS ${distance} m`,
+    `${link.slice(0, 60)}…: ${JSON.stringify(playing)}`);
+  await linked.close();
+}
+
+// best-normal.replay as the native game made it, opened from a file in the page: it plays to
+// its end at four times the speed, reaching the native run's time; then Play reloads the page
+// without the replay, and nothing was saved while it played.
+async function nativeReplayPlaysInThePage(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  const problems = [];
+  const page = await open(context, `${origin}/`, problems);
+  await page.click('#replays-open');
+  const none = await page.locator('#replays-none').isVisible();
+  await shoot(page, 'desktop-1100x860-replays');
+  await page.setInputFiles('#replay-file', path.join(SHOTS, 'native', 'best-normal.replay'));
+  await page.waitForFunction(() => Module.UTF8ToString(Module._pokotan_watching()) !== 'null',
+    null, { timeout: 3000 }).catch(() => {});
+  const started = await watching(page);
+  check('a replay opened from a file plays, and the Replays panel closes',
+    none && started && started.title === 'NORMAL 1:24.384' &&
+    await page.locator('#replays-panel').isHidden() && await page.locator('#replay-bar').isVisible(),
+    JSON.stringify(started));
+  if (!started) return context.close();
+  await page.click('#replay-speed');
+  await page.click('#replay-speed');
+  await page.waitForTimeout(3000);
+  const frameBox = await box(page, '#canvas');
+  await offTheFrame(page, 'desktop 1100x860: the replay\'s bar', frameBox, ['#replay-bar']);
+  await shoot(page, 'desktop-1100x860-replay-playing');
+  const fast = await watching(page);
+  const start = Date.now();
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._pokotan_watching()))
+    .framesLeft === 0, null, { timeout: 120000, polling: 100 }).catch(() => {});
+  const seconds = (Date.now() - start) / 1000;
+  const end = await state(page);
+  const ended = await watching(page);
+  await shoot(page, 'desktop-1100x860-replay-ended');
+  check(`the native replay plays in the page to the native run's time, ${NATIVE_TIME} ms ` +
+    `(${fast.frames} frames, the rest at ${fast.speed}× in ${seconds.toFixed(1)} s)`,
+    ended && ended.framesLeft === 0 && fast.speed === 4 && end.gameMode === 1 &&
+    end.bestTime[1] === NATIVE_TIME && await page.locator('#replay-play').isVisible(),
+    JSON.stringify({ ended, end }));
+  await Promise.all([page.waitForNavigation(), page.click('#replay-play')]);
+  await page.waitForFunction(running, null, { timeout: 60000 });
+  const after = { watching: await watching(page), state: await state(page), url: page.url() };
+  check('Play reloads the page to play, and the replay saved nothing',
+    after.watching === null && after.state.bestTime[1] !== NATIVE_TIME &&
+    after.url === `${origin}/`, JSON.stringify(after));
+  check('no console error while a replay plays', problems.length === 0, problems.join(' | '));
+
+  // Files the game refuses: the reason is said, and the game plays on.
+  const bytes = nativeReplay();
+  const flipped = Buffer.from(bytes);
+  flipped[flipped.length >> 1] ^= 0x10;
+  const refused = [
+    { what: 'a file that is no replay', buffer: Buffer.from('PNG! a picture'), reason: /not a replay of this game/ },
+    { what: 'a damaged replay', buffer: flipped, reason: /damaged/ },
+    { what: 'an empty file', buffer: Buffer.alloc(0), reason: /too short/ },
+  ];
+  for (const c of refused) {
+    const before = await frame(page);
+    await page.setInputFiles('#replay-file', { name: 'run.replay', mimeType: 'application/octet-stream',
+      buffer: c.buffer });
+    const said = await page.waitForFunction(() => {
+      const line = document.querySelector('#notices [data-what="replay"]');
+      return line && line.textContent;
+    }, null, { timeout: 3000 }).then((h) => h.jsonValue(), () => '');
+    await page.waitForTimeout(200);
+    check(`${c.what} is refused with the reason, and the game plays on`,
+      c.reason.test(said) && /"run\.replay" cannot be played/.test(said) &&
+      (await watching(page)) === null && (await frame(page)) > before, said || 'nothing said');
+    await page.evaluate(() => document.querySelector('#notices [data-what="replay"]').remove());
+  }
+  await context.close();
+}
+
+// A link that carries a replay plays it; one whose replay cannot be read or is refused says so,
+// and the game plays as usual.
+async function replayLinks(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  const bytes = nativeReplay();
+  const cases = [
+    { what: 'a replay\'s link', url: replayLink(origin, bytes), plays: 'NORMAL 1:24.384' },
+    { what: 'a link whose replay is not base64', url: `${origin}/#replay=%%not*base64`,
+      said: /link cannot be read/ },
+    { what: 'a link cut short', url: replayLink(origin, bytes.subarray(0, bytes.length >> 1)),
+      said: /cannot be played: it is damaged/ },
+  ];
+  for (const c of cases) {
+    const page = await open(context, c.url);
+    await page.waitForTimeout(300);
+    const playing = await watching(page);
+    const said = await page.locator('#notices').innerText().catch(() => '');
+    const first = await frame(page);
+    await page.waitForTimeout(300);
+    const runsOn = (await frame(page)) > first;
+    if (c.plays) {
+      check(`${c.what} plays the replay`, playing && playing.title === c.plays && runsOn,
+        JSON.stringify(playing));
+    } else {
+      check(`${c.what}: said on the page, and the game plays as usual`,
+        playing === null && c.said.test(said) && runsOn, said || 'nothing said');
+      if (c.said.source.includes('read')) await shoot(page, 'replay-link-refused');
+    }
+    await page.close();
+  }
+  await context.close();
+}
+
 // ---- the network: bytes, time to the first frame, offline ----
 
 async function slowNetworkThenOffline(browser, origin) {
@@ -745,6 +959,7 @@ async function main() {
     // requests past the route, and is kept out here).
     const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
       serviceWorkers: 'block' });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
     const outside = [];
     await context.route('**/*', (route) => {
       const url = route.request().url();
@@ -767,10 +982,13 @@ async function main() {
     check('the distance is read back after the page is opened again',
       reloaded.bestDistance === saved.bestDistance,
       `saved ${saved.bestDistance}, read back ${reloaded.bestDistance}`);
+    await pageReplayPlaysNatively(context, page, origin, saved.bestDistance);
     check('no console error', problems.length === 0, problems.join(' | '));
     check('no request leaves the page\'s folder', outside.length === 0, outside.join(' '));
     await context.close();
 
+    await nativeReplayPlaysInThePage(browser, origin);
+    await replayLinks(browser, origin);
     await twoTabs(browser, origin);
     await soundByMouse(browser, origin);
     await phone(browser, origin, { width: 390, height: 844 }, 'phone-390x844');
