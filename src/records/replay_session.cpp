@@ -133,7 +133,7 @@ void TakeReplayFrameInput() {
     UpdateCountersFrom(watching->next < inputs.size() ? inputs[watching->next] : FrameInput{});
     ++watching->next;
     if (watching->next > inputs.size() && !watching->endSaid) {
-        printfDx("the replay has ended: Escape closes the game\n");
+        printfDx("the replay has ended\n");
         watching->endSaid = true;
     }
 }
