@@ -4,6 +4,7 @@
 // of "name value" lines that a player can read; the game writes it when M mutes or unmutes.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ struct Settings {
 
 inline constexpr const char* kSettingsFile = "settings.txt";
 inline constexpr int kLoudestVolume = 10;
-inline constexpr std::size_t kLargestSettingsFile = 64 * 1024;  // read no further: a few lines
+inline constexpr std::size_t kLargestSettingsFile =
+    std::size_t{64} * 1024;  // read no further: a few lines
 
 extern Settings settings;
 

@@ -249,8 +249,8 @@ ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments) {
         words.erase(words.begin(), words.begin() + 2);
     }
     const std::string command = words.empty() ? "show" : Lower(words[0]);
-    std::vector<std::string> lowered;
-    for (const std::string& word : words) lowered.push_back(Lower(word));
+    std::vector<std::string> lowered(words.size());
+    std::transform(words.begin(), words.end(), lowered.begin(), Lower);
     const auto settingsPath = std::filesystem::path(path).replace_filename(kSettingsFile);
     if (auto outcome = RunSettingsCommand(settingsPath.string(), lowered)) return *outcome;
     if (command == "show" && words.size() <= 1) return Show(path);

@@ -85,7 +85,8 @@ void ByteWriter::varint(std::uint64_t value) {
 }
 
 void ByteWriter::signedVarint(std::int64_t value) {
-    varint((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+    const std::uint64_t sign = value < 0 ? ~std::uint64_t{0} : 0;
+    varint((static_cast<std::uint64_t>(value) << 1) ^ sign);
 }
 
 bool ByteReader::take(std::size_t count) {

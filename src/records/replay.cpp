@@ -10,7 +10,7 @@
 namespace {
 
 constexpr char kMagic[] = {'P', 'K', 'R', 'P'};
-constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
+constexpr std::size_t kLargestFile = std::size_t{16} * 1024 * 1024;
 constexpr int kUnfocusedBit = 24;
 
 const char* const kModeNames[] = {"short", "normal", "long", "endless"};
