@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -384,9 +385,17 @@ std::vector<BestRun> BestRuns() {
     };
 }
 
+// Each best run is played once for the whole test program (they are the slowest runs here).
+const SimRun& Original(const BestRun& best) {
+    static std::map<std::string, SimRun> played;
+    auto found = played.find(best.what);
+    if (found == played.end()) found = played.emplace(best.what, RunSim(best.request)).first;
+    return found->second;
+}
+
 TEST(Replays, ABestOfEachModePlaysBackToTheSameTrace) {
     for (const BestRun& best : BestRuns()) {
-        const SimRun original = RunSim(best.request);
+        const SimRun& original = Original(best);
         ASSERT_EQ(original.exitCode, 0) << best.what << original.errors;
         for (const auto& [frame, state] : best.playStates)
             EXPECT_EQ(original.frame(frame)["playState"].integer(), state) << frame;
@@ -426,7 +435,7 @@ TEST(Replays, ABestOfEachModePlaysBackToTheSameTrace) {
 
 TEST(Replays, ADamagedReplayIsRefusedAndTheGameRunsOn) {
     const BestRun course = BestRuns().front();
-    std::string replay = RunSim(course.request).file(course.replay);
+    std::string replay = Original(course).file(course.replay);
     ASSERT_GT(replay.size(), 300u);
     replay[replay.size() / 2] = static_cast<char>(replay[replay.size() / 2] ^ 0x40);
 
@@ -455,7 +464,7 @@ TEST(Replays, ADamagedReplayIsRefusedAndTheGameRunsOn) {
 // without; the pictures differ, and with the ghost turned off in the settings they do not.
 TEST(Ghost, DrawnOnlyAndOnlyWhenOn) {
     const BestRun course = BestRuns().front();
-    const std::string replay = RunSim(course.request).file(course.replay);
+    const std::string replay = Original(course).file(course.replay);
     ASSERT_FALSE(replay.empty());
     const std::string input = StartCourse(1) + "430 tap UP\n600 tap UP\n";
     const auto race = [&](std::map<std::string, std::string> files) {
