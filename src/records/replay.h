@@ -35,9 +35,11 @@ inline constexpr std::uint8_t kNoCell = 255;
 // Ten hours of frames: beyond any run (the endless run's longest takes about three), small
 // enough that a damaged count cannot ask for more than a few tens of megabytes.
 inline constexpr std::uint32_t kMostReplayFrames = 60 * 60 * 60 * 10;
-// Random numbers drawn before a run starts: months of play at a draw a second, few enough that
-// putting the generator back there takes a moment (it draws them all again).
-inline constexpr std::uint64_t kMostRandomDraws = std::uint64_t{1} << 24;
+// Random numbers drawn before a run starts: the things of some twenty thousand runs in one
+// sitting (a course draws a few hundred), few enough that putting the generator back there,
+// which draws them all again, takes about 25 ms (more would stall the game, and fuzzing, for
+// as long as a file asks).
+inline constexpr std::uint64_t kMostRandomDraws = std::uint64_t{1} << 22;
 
 // The player at one step of the run's clock.
 struct TrackPoint {
