@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kGhostAlpha = 120;
 constexpr int kTint[] = {150, 205, 255};  // pale blue
-constexpr double kTrackScale = 16;        // sixteenths of a pixel
 constexpr double kLeftEdge = -64;
 constexpr double kRightEdge = 512 + 64;
 

@@ -117,15 +117,22 @@ void ApplySoundSettings() {
     SetPlayerVolumes(settings.musicVolume, settings.effectsVolume, settings.muted);
 }
 
+bool ChangeSettings(const Settings& wanted) {
+    if (wanted == settings) return true;
+    settings = wanted;
+    ApplySoundSettings();
+    std::string why;
+    if (SaveSettings(settings, kSettingsFile, &why)) return true;
+    LogToConsole("the settings are not kept: %s", why.c_str());
+    return false;
+}
+
 void ToggleMuteOnKey() {
     if (keyCount[kKeyM] != 1) return;
     for (const int key : buttonKey) {
         if (key == kKeyM) return;
     }
-    settings.muted = !settings.muted;
-    ApplySoundSettings();
-    std::string why;
-    if (!SaveSettings(settings, kSettingsFile, &why))
-        LogToConsole("the sound is %s, but not kept: %s", settings.muted ? "muted" : "on",
-                     why.c_str());
+    Settings toggled = settings;
+    toggled.muted = !toggled.muted;
+    ChangeSettings(toggled);
 }

@@ -45,6 +45,10 @@ void LoadSettings();
 bool SaveSettings(const Settings& settings, const std::string& path, std::string* why = nullptr);
 // The volumes and the mute, to the sound.
 void ApplySoundSettings();
+// Makes these the settings: heard at once and kept in the file (an unchanged setting is not
+// written again). False, with the reason on standard error, when the file could not be written:
+// the sound still follows for as long as the game runs.
+bool ChangeSettings(const Settings& wanted);
 
 // Once a frame after the keys are read: M, unless one of the buttons listens to it, mutes or
 // unmutes the sound and keeps that in the file.

@@ -32,6 +32,7 @@
 
 inline constexpr std::uint8_t kReplayFormat = 1;
 inline constexpr std::uint8_t kNoCell = 255;
+inline constexpr double kTrackScale = 16;  // a track's distances are in sixteenths of a pixel
 // Ten hours of frames: beyond any run (the endless run's longest takes about three), small
 // enough that a damaged count cannot ask for more than a few tens of megabytes.
 inline constexpr std::uint32_t kMostReplayFrames = 60 * 60 * 60 * 10;

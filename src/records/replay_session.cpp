@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kTrackScale = 16;  // a track's distances are in sixteenths of a pixel
-
 struct Recording {
     Replay replay;
     SaveRecord recordsBefore;  // at the start of the frame
@@ -154,6 +152,8 @@ void WatchReplay(const Replay& replay) {
 }
 
 bool WatchingReplay() { return watching.has_value(); }
+
+const Replay* WatchedReplay() { return watching ? &watching->replay : nullptr; }
 
 int ReplayFramesLeft() {
     if (!watching) return 0;

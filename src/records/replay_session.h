@@ -19,5 +19,7 @@ void EndReplayFrame();
 // From the next frame on, the game plays this replay instead of the player.
 void WatchReplay(const Replay& replay);
 bool WatchingReplay();
+// The replay being watched, or nothing.
+const Replay* WatchedReplay();
 // Frames of the watched replay still to come.
 int ReplayFramesLeft();

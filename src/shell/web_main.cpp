@@ -40,11 +40,8 @@ struct WebLoop {
     int hitches = 0;
     int measuredSteps = 0;
     double measureStart = -1;
-    // Steps a refresh shows while a replay plays (the player may watch it faster), and the
-    // replay's name and length.
+    // Steps a refresh shows while a replay plays (the player may watch it faster).
     int replaySpeed = 1;
-    std::string replayTitle;
-    int replayFrames = 0;
 };
 
 WebLoop loop;
@@ -112,11 +109,9 @@ std::string SlotsJson() {
 }
 
 std::string PlayerJson() {
-    for (C_obj* obj : objList) {
-        if (obj->name == "zenta")
-            return "{\"x\":" + std::to_string(obj->x) + ",\"y\":" + std::to_string(obj->y) + "}";
-    }
-    return "null";
+    const C_obj* player = FindObject("zenta");
+    if (!player) return "null";
+    return "{\"x\":" + std::to_string(player->x) + ",\"y\":" + std::to_string(player->y) + "}";
 }
 
 }  // namespace
@@ -157,13 +152,7 @@ EMSCRIPTEN_KEEPALIVE int pokotan_set_sound(int music, int effects, int muted) {
     wanted.musicVolume = std::clamp(music, 0, kLoudestVolume);
     wanted.effectsVolume = std::clamp(effects, 0, kLoudestVolume);
     wanted.muted = muted != 0;
-    if (wanted == settings) return 1;
-    settings = wanted;
-    ApplySoundSettings();
-    std::string why;
-    if (SaveSettings(settings, kSettingsFile, &why)) return 1;
-    LogToConsole("the sound's settings are not kept: %s", why.c_str());
-    return 0;
+    return ChangeSettings(wanted) ? 1 : 0;
 }
 
 // The best runs kept in the game's folder, each a mode's file that reads as a replay:
@@ -194,8 +183,6 @@ EMSCRIPTEN_KEEPALIVE const char* pokotan_watch_replay(const char* path) {
         return problem.c_str();
     }
     WatchReplay(*read.replay);
-    loop.replayTitle = ReplayTitle(read.replay->gameMode, read.replay->result);
-    loop.replayFrames = static_cast<int>(read.replay->inputs.size());
     problem.clear();
     return problem.c_str();
 }
@@ -209,9 +196,10 @@ EMSCRIPTEN_KEEPALIVE void pokotan_replay_speed(int speed) {
 // framesLeft 0 once it has ended; null when none is.
 EMSCRIPTEN_KEEPALIVE const char* pokotan_watching() {
     static std::string json;
-    if (!WatchingReplay()) return "null";
-    json = "{\"title\":\"" + loop.replayTitle + "\"" +
-           ",\"frames\":" + std::to_string(loop.replayFrames) +
+    const Replay* replay = WatchedReplay();
+    if (!replay) return "null";
+    json = "{\"title\":\"" + ReplayTitle(replay->gameMode, replay->result) + "\"" +
+           ",\"frames\":" + std::to_string(replay->inputs.size()) +
            ",\"framesLeft\":" + std::to_string(ReplayFramesLeft()) +
            ",\"speed\":" + std::to_string(loop.replaySpeed) + "}";
     return json.c_str();
