@@ -195,9 +195,9 @@ def title_background(language):
 # y 234..330, so the prompt painted here is hidden the moment the menu comes up (and the
 # high-score screen covers the whole screen). It keeps above the grass tiles at y 320.
 PROMPT = (160, 240, 352, 290)   # screen x0, y0, x1, y1
-# Under the prompt, a strip of the near hill is kept plain (one colour, no crest, no tree) for a
-# line of text the game writes there: screen x0, y0, x1, y1. Dark letters read on its green at
-# 6.6 : 1 (the outline colour) and more.
+# Under the prompt, a strip of the near hill is kept plain (one colour, no crest, no tree, no map
+# tile) for a line of text the game writes there: screen x0, y0, x1, y1. Letters in the outline
+# colour read on its green at 7.2 : 1; white ones need a dark rim (1.9 : 1 alone).
 HINT_ROOM = (112, 296, 400, 316)
 HINT_GREEN = mix(PALETTE["green"], HAZE, 0.2)
 
