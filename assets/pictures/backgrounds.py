@@ -23,8 +23,8 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, FONT_WORDS, PALETTE, SUPER, Canvas,  # noqa: E402
-                    Sheet, font, save_languages)
+from common import (FONT_BLACK, FONT_BOLD, PALETTE, SUPER, Canvas, Sheet, font,  # noqa: E402
+                    save_languages, words_font)
 from _world import (OUTLINE, cloud, heart, key_cap, layer_like, lettering, mix, star,  # noqa: E402
                     translucent, vertical_gradient, with_alpha)
 import tiles as T  # noqa: E402
@@ -57,9 +57,6 @@ WORDS = {
     },
 }
 
-
-def words_font(language, size):
-    return font(FONT_ROUND if language == "ja" else FONT_WORDS, size)
 
 
 def sy(screen_y):

@@ -22,12 +22,14 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, FONT_WORDS, PALETTE, Canvas, Sheet,  # noqa: E402
-                    font, save_languages)
+from common import (FONT_BLACK, FONT_BOLD, PALETTE, Canvas, Sheet, font,  # noqa: E402
+                    save_languages, words_font)
 from _world import OUTLINE, lettering, mix, star, translucent, vertical_gradient, with_alpha  # noqa: E402
 import tiles as T  # noqa: E402
 
 W, H = 512, 384
+GROUND = 320 - 1       # the ground line (screen y 320) in the scrolling picture's own rows
+BAND = GROUND + 12     # the underside of the grass band
 
 # The words of the game-over picture and the high-score screen, by language.
 WORDS = {
@@ -46,12 +48,6 @@ WORDS = {
         "back": "Back",
     },
 }
-
-
-def words_font(language, size):
-    return font(FONT_ROUND if language == "ja" else FONT_WORDS, size)
-GROUND = 320 - 1       # the ground line (screen y 320) in the scrolling picture's own rows
-BAND = GROUND + 12     # the underside of the grass band
 
 
 class Wrapped:

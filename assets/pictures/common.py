@@ -31,6 +31,11 @@ def sheet_path(name, language):
     return os.path.join("gazo", name) if language == "ja" else os.path.join("gazo", language, name)
 
 
+def words_font(language, size):
+    """The letters of a sheet's words: the round kana, or M PLUS 1's bold Latin letters."""
+    return font(FONT_ROUND if language == "ja" else FONT_WORDS, size)
+
+
 def save_languages(build, name):
     """Draws the sheet `name` in every language: build(language) gives its Sheet."""
     for language in LANGUAGES:

@@ -15,9 +15,9 @@ import sys
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, FONT_WORDS, PALETTE, SUPER, Figure,  # noqa: E402
-                    Sheet, darker, ellipse_points, font, lighter, rotate_points, save_languages,
-                    smooth_points, star_points)
+from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Figure, Sheet,  # noqa: E402
+                    darker, ellipse_points, font, lighter, rotate_points, save_languages,
+                    smooth_points, star_points, words_font)
 
 W, H = 256, 128
 OUT = PALETTE["outline"]
@@ -66,10 +66,6 @@ WORDS = {
     },
 }
 
-
-def words_font(language, size):
-    """The menus' own letters: the round kana, or M PLUS 1's bold Latin letters."""
-    return font(FONT_ROUND if language == "ja" else FONT_WORDS, size)
 
 
 def panel(fig, language, heading=None, bottom=122):
