@@ -1,6 +1,8 @@
 // Every file the game loads is where the game looks for it and has the shape the game needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
+#include "platform/headless.h"
 #include "shell/assets.h"
 #include "stage/map_loader.h"
 #include "support/game_fixture.h"
@@ -42,20 +46,117 @@ std::optional<PngHeader> ReadPngHeader(const fs::path& path) {
     return PngHeader{BigEndian(bytes, 16), BigEndian(bytes, 20), bytes[24], bytes[25]};
 }
 
+void ExpectGridSizeWithAlpha(const fs::path& file, const SheetFile& sheet) {
+    const auto header = ReadPngHeader(file);
+    ASSERT_TRUE(header) << file;
+    EXPECT_EQ(header->width, static_cast<std::uint32_t>(sheet.across * sheet.cellWidth)) << file;
+    EXPECT_EQ(header->height, static_cast<std::uint32_t>(sheet.down * sheet.cellHeight)) << file;
+    EXPECT_EQ(header->colourType, 6) << file;
+    EXPECT_EQ(header->bitDepth, 8) << file;
+}
+
 TEST(Assets, EverySheetHasExactlyItsGridSizeWithAlpha) {
-    for (const SheetFile& sheet : SheetFiles()) {
-        const auto header = ReadPngHeader(kData / sheet.path);
-        ASSERT_TRUE(header) << sheet.path;
-        EXPECT_EQ(header->width, static_cast<std::uint32_t>(sheet.across * sheet.cellWidth))
-            << sheet.path;
-        EXPECT_EQ(header->height, static_cast<std::uint32_t>(sheet.down * sheet.cellHeight))
-            << sheet.path;
-        EXPECT_EQ(header->colourType, 6) << sheet.path;
-        EXPECT_EQ(header->bitDepth, 8) << sheet.path;
-    }
+    for (const SheetFile& sheet : SheetFiles()) ExpectGridSizeWithAlpha(kData / sheet.path, sheet);
     const auto icon = ReadPngHeader(kData / "icon.png");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->colourType, 6);
+}
+
+// The sheets with words have an English twin under the same name in gazo/en/, which the game
+// loads instead when the player picks English: the same grid, cell for cell.
+const fs::path kEnglish = kData / "gazo" / "en";
+const std::vector<std::string> kEnglishSheets = {"背景.png", "大物.png", "選択.png"};
+
+const SheetFile* JapaneseTwin(const std::string& name) {
+    for (const SheetFile& sheet : SheetFiles()) {
+        if (fs::path(sheet.path).filename() == name) return &sheet;
+    }
+    return nullptr;
+}
+
+TEST(Assets, EveryEnglishSheetHasItsJapaneseTwinsGrid) {
+    for (const std::string& name : kEnglishSheets) {
+        const SheetFile* twin = JapaneseTwin(name);
+        ASSERT_NE(twin, nullptr) << name << " is no sheet the game loads";
+        ExpectGridSizeWithAlpha(kEnglish / name, *twin);
+    }
+    for (const auto& entry : fs::directory_iterator(kEnglish)) {
+        const std::string name = entry.path().filename();
+        EXPECT_NE(std::find(kEnglishSheets.begin(), kEnglishSheets.end(), name),
+                  kEnglishSheets.end())
+            << entry.path() << " is the twin of no sheet";
+    }
+}
+
+// WCAG's relative luminance of a 0xAARRGGBB pixel, and the contrast of two luminances.
+double Luminance(std::uint32_t pixel) {
+    const auto channel = [pixel](int shift) {
+        const double c = static_cast<double>(pixel >> shift & 0xffu) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+struct ScreenBox {
+    const char* what;
+    int x0, y0, x1, y1;  // the pixels x0..x1 - 1, y0..y1 - 1
+};
+
+// How the words in a box of the last frame read: the box's commonest colour is their ground,
+// every pixel at least 1.2 : 1 off it is ink, and the words' contrast is what a fifth of the
+// ink reaches. (Small letters are mostly soft edges at this size; their strokes' cores are
+// what the eye reads, and what a single stray dark pixel cannot fake.)
+double WordsContrast(const ScreenBox& box) {
+    std::map<std::uint32_t, int> counts;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) ++counts[HeadlessPixel(x, y)];
+    }
+    const auto ground =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double groundLuminance = Luminance(ground->first);
+    std::vector<double> ink;
+    for (const auto& [pixel, count] : counts) {
+        const double contrast = Contrast(Luminance(pixel), groundLuminance);
+        if (contrast >= 1.2) ink.insert(ink.end(), count, contrast);
+    }
+    if (ink.empty()) return 1.0;
+    std::sort(ink.begin(), ink.end());
+    return ink[ink.size() * 4 / 5];
+}
+
+// The course menu's small words: each course's length in words (the Japanese word over the
+// English one, or the English word alone), and the key hints on their pills; in the cell's
+// pixels, for every cursor position, chosen or not.
+const ScreenBox kCourseMenuSmallWords[] = {
+    {"the first course's length in words", 117, 17, 178, 36},
+    {"the second course's length in words", 117, 48, 178, 67},
+    {"the third course's length in words", 117, 79, 178, 98},
+    {"the Z key's hint", 19, 105, 87, 117},
+    {"the X key's hint", 169, 105, 235, 117},
+};
+constexpr int kCourseMenuCells[] = {8, 9, 10};
+
+TEST_F(GameTest, CourseMenuSmallWordsReadAtFourAndAHalfToOne) {
+    constexpr int kLeft = 200, kTop = 240;  // below the message log's lines
+    for (const char* sheet : {"./gazo/選択.png", "./gazo/en/選択.png"}) {
+        int handles[24];
+        ASSERT_EQ(LoadDivGraph(sheet, 24, 4, 6, 256, 128, handles), 0) << sheet;
+        for (const int cell : kCourseMenuCells) {
+            ClearDrawScreen();
+            SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+            DrawGraphF(kLeft, kTop, handles[cell], 1);
+            ScreenFlip();
+            for (const ScreenBox& words : kCourseMenuSmallWords) {
+                const ScreenBox onScreen = {words.what, kLeft + words.x0, kTop + words.y0,
+                                            kLeft + words.x1, kTop + words.y1};
+                EXPECT_GE(WordsContrast(onScreen), 4.5)
+                    << sheet << ", cell " << cell << ": " << words.what;
+            }
+        }
+    }
 }
 
 TEST_F(GameTest, EverySoundDecodes) {

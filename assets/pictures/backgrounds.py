@@ -1,25 +1,30 @@
-"""Draws the stage backgrounds, data/gazo/背景.png: 3 x 5 cells of 512 x 448.
+"""Draws the stage backgrounds, data/gazo/背景.png and its English twin data/gazo/en/背景.png:
+3 x 5 cells of 512 x 448.
 
 The game draws a stage's cell centred on the 512 x 384 screen, so cell row y shows at screen
 row y - 32 (32 rows are hidden above and below). Every stage's grass line is at screen y 320
 (cell row 352): the map's grass tiles cover the rest below it.
 
- 0  the title screen, with the "press Z" prompt where the menu panel covers it once it opens
+ 0  the title screen, with the "press Z" prompt where the menu panel covers it once it opens,
+    and a calm strip of hill under it for the game to write the run's keys on (HINT_ROOM)
  1  the run's sky, sun and far mountains: the part of the run's scenery that never moves
  2  the closing party picture, with a sign saying Z goes back to the title
+Cells 0 and 2 carry words, in each sheet's language; the others are the same in both.
  3  the run's clouds, see-through elsewhere
  4  the run's hills and little town, see-through above them
 The game lays 3 and 4 over 1 twice side by side and slides them left as the run goes on, the
 clouds at a twentieth of the ground's pace and the town at a quarter, so those two cells join
 seamlessly left to right (every wave of their hills repeats within 512 pixels).
 """
+import functools
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Canvas, Sheet, font  # noqa: E402
+from common import (FONT_BLACK, FONT_BOLD, PALETTE, SUPER, Canvas, Sheet, font,  # noqa: E402
+                    save_languages, words_font)
 from _world import (OUTLINE, cloud, heart, key_cap, layer_like, lettering, mix, star,  # noqa: E402
                     translucent, vertical_gradient, with_alpha)
 import tiles as T  # noqa: E402
@@ -34,6 +39,24 @@ HAZE = (222, 240, 250, 255)
 WARM_HAZE = (255, 240, 214, 255)
 TITLE_COLOURS = [PALETTE["orange"], PALETTE["pink"], PALETTE["yellow"], PALETTE["green"],
                  PALETTE["blue"], PALETTE["purple"], PALETTE["red"]]
+
+# The words painted into the title and the closing screen, by language. The prompts are
+# (the words left of the key, the words right of it, a small caption under them or None).
+WORDS = {
+    "ja": {
+        "start": ("", "でスタート", "PRESS Z TO START"),
+        "cheer": "おめでとう！",
+        "thanks": ("さいごまで あそんでくれて", "ありがとう！"),
+        "back": ("", "タイトルへ", "BACK TO TITLE"),
+    },
+    "en": {
+        "start": ("Press", "to start!", None),
+        "cheer": "You did it!",
+        "thanks": ("Thank you for playing", "all the way to the end!"),
+        "back": ("", "Back to Title", None),
+    },
+}
+
 
 
 def sy(screen_y):
@@ -118,7 +141,7 @@ def round_tree(c, x, base, r, fill, outline, trunk):
     c.ellipse(x - r, base - r * 2.6, x + r, base - r * 0.8, fill=fill, outline=outline, width=1.2)
 
 
-def title_background():
+def title_background(language):
     c = Canvas(W, H)
     vertical_gradient(c, 0, H, [(0.0, (120, 186, 246)), (0.45, (170, 222, 252)),
                                 (0.72, (230, 246, 250)), (1.0, WARM_HAZE)])
@@ -132,7 +155,8 @@ def title_background():
     # far hills, then near hills reaching down to the grass line
     hill_line(c, sy(272), [(26, 260, 0.1), (14, 150, 0.6)], mix(PALETTE["green"], HAZE, 0.55),
               mix(OUTLINE, HAZE, 0.5), width=1.6)
-    hill_line(c, sy(312), [(30, 330, 0.35), (10, 120, 0.1)], mix(PALETTE["green"], HAZE, 0.2),
+    # (the near hill rises behind the prompt, so its crest keeps above the hint's strip)
+    hill_line(c, sy(314), [(36, 720, -256 / 720), (6, 128, 0.25)], HINT_GREEN,
               mix(OUTLINE, HAZE, 0.25), width=1.8, shade=mix(PALETTE["grass"], HAZE, 0.3))
     for x, y in ((104, sy(274)), (136, sy(268)), (380, sy(266))):   # clear of the prompt
         round_tree(c, x, y, 7, mix(PALETTE["dark_green"], HAZE, 0.45), mix(OUTLINE, HAZE, 0.5),
@@ -160,17 +184,45 @@ def title_background():
     c.line([(122, rib_y - 9), (390, rib_y - 9)], fill=(244, 120, 110, 255), width=2)
     c.text(256, rib_y + 1, "POKOTAN RUN!", font(FONT_BOLD, 17), PALETTE["white"], stroke=0,
            outline=None)
-    start_prompt(c)
+    start_prompt(c, language)
     return c
 
 
 # The title menu opens centred at (256, 288) and its card is opaque over screen x 146..366,
 # y 234..330, so the prompt painted here is hidden the moment the menu comes up (and the
 # high-score screen covers the whole screen). It keeps above the grass tiles at y 320.
-PROMPT = (168, 250, 344, 306)   # screen x0, y0, x1, y1
+PROMPT = (160, 240, 352, 290)   # screen x0, y0, x1, y1
+# Under the prompt, a strip of the near hill is kept plain (one colour, no crest, no tree, no map
+# tile) for a line of text the game writes there: screen x0, y0, x1, y1. Letters in the outline
+# colour read on its green at 7.2 : 1; white ones need a dark rim (1.9 : 1 alone).
+HINT_ROOM = (112, 296, 400, 316)
+HINT_GREEN = mix(PALETTE["green"], HAZE, 0.2)
 
 
-def start_prompt(c):
+def key_prompt(c, language, words, box, look):
+    """The key cap with words beside it, centred in box (screen pixels). words: the words left of
+    the key, the words right of it, and a small caption under the right ones (or None). look:
+    the key's size, the letters' size, the caption's, the gaps beside the key, and how far the
+    right words rise and the caption drops from the middle when there is a caption."""
+    before, after, caption = words
+    cap, size, small_size, gap, rise, drop = look
+    x0, y0, x1, y1 = box
+    letters, small = words_font(language, size), font(FONT_BOLD, small_size)
+    w_before = letters.getlength(before) / SUPER + gap if before else 0
+    w_after = max(letters.getlength(after), small.getlength(caption or "")) / SUPER
+    left = (x0 + x1) / 2 - (w_before + cap + gap + w_after) / 2
+    mid = sy((y0 + y1) / 2)
+    if before:
+        c.text(left, mid, before, letters, PALETTE["brown"], outline=None, anchor="lm")
+    key_cap(c, left + w_before, mid - cap / 2, cap)
+    right = left + w_before + cap + gap
+    c.text(right, mid - (rise if caption else 0), after, letters, PALETTE["brown"], outline=None,
+           anchor="lm")
+    if caption:
+        c.text(right + 1, mid + drop, caption, small, PALETTE["orange"], outline=None, anchor="lm")
+
+
+def start_prompt(c, language):
     """[Z] でスタート / PRESS Z TO START on a little card in front of the hills."""
     x0, y0, x1, y1 = PROMPT
     translucent(c, "rect", x0 + 2, sy(y0) + 4, x1 + 2, sy(y1) + 4, fill=with_alpha(OUTLINE, 60),
@@ -178,15 +230,7 @@ def start_prompt(c):
     c.rect(x0, sy(y0), x1, sy(y1), fill=PALETTE["white"], width=2.2, radius=16)
     c.rect(x0 + 4, sy(y0) + 4, x1 - 4, sy(y1) - 4, fill=None, outline=PALETTE["yellow"], width=1.4,
            radius=12)
-    jp, en = font(FONT_ROUND, 19), font(FONT_BOLD, 10)
-    cap = 32
-    words = max(jp.getlength("でスタート"), en.getlength("PRESS Z TO START")) / SUPER
-    left = 256 - (cap + 10 + words) / 2
-    mid = (y0 + y1) / 2
-    key_cap(c, left, sy(mid) - cap / 2, cap)
-    c.text(left + cap + 10, sy(mid) - 7, "でスタート", jp, PALETTE["brown"], outline=None, anchor="lm")
-    c.text(left + cap + 11, sy(mid) + 12, "PRESS Z TO START", en, PALETTE["orange"], outline=None,
-           anchor="lm")
+    key_prompt(c, language, WORDS[language]["start"], PROMPT, (32, 19, 10, 10, 7, 12))
 
 
 def sun(c, x, y, r):
@@ -284,7 +328,8 @@ def streamer(c, x0, y0, length, colour, rng):
     c.line(pts, fill=colour, width=2.2)
 
 
-def cong_background():
+def cong_background(language):
+    words = WORDS[language]
     rng = random.Random(2024)
     c = Canvas(W, H)
     vertical_gradient(c, 0, H, [(0.0, (255, 196, 150)), (0.4, (255, 226, 170)),
@@ -309,10 +354,10 @@ def cong_background():
         c.ellipse(x - 9, y - 12, x - 3, y - 3, fill=mix(col, PALETTE["white"], 0.6), outline=None)
     confetti(c, rng, 90, (0, sy(0), W, sy(280)),
              avoid=[(40, sy(50), 472, sy(240)), (-20, sy(110), 100, sy(290)),
-                    (412, sy(110), 530, sy(290)), (PROMPT_SIGN[0] - 10, sy(PROMPT_SIGN[1] - 10),
-                                                   PROMPT_SIGN[2] + 10, sy(320))])
+                    (412, sy(110), 530, sy(290)), (SIGN_CLEAR[0], sy(SIGN_CLEAR[1]),
+                                                   SIGN_CLEAR[2], sy(SIGN_CLEAR[3]))])
     # the message
-    lettering(c, 256, sy(92), "おめでとう！", FONT_BLACK, 62,
+    lettering(c, 256, sy(92), words["cheer"], FONT_BLACK, 62 if language == "ja" else 54,
               [PALETTE["red"], PALETTE["orange"], PALETTE["yellow"], PALETTE["green"],
                PALETTE["blue"], PALETTE["pink"]],
               rim_w=3.0, outline_w=3.0, shadow=(0, 5), gloss=0.5,
@@ -328,10 +373,10 @@ def cong_background():
            outline=PALETTE["pink"], width=1.4, radius=10)
     heart(c, card[0] + 18, (card[1] + card[3]) / 2, 7, PALETTE["pink"], width=1.4)
     heart(c, card[2] - 18, (card[1] + card[3]) / 2, 7, PALETTE["pink"], width=1.4)
-    c.text(256, sy(205), "さいごまで あそんでくれて", font(FONT_ROUND, 17), PALETTE["outline"],
-           outline=None)
-    c.text(256, sy(224), "ありがとう！", font(FONT_ROUND, 17), PALETTE["red"], outline=None)
-    back_sign(c)
+    thanks, warmly = words["thanks"]
+    c.text(256, sy(205), thanks, words_font(language, 17), PALETTE["outline"], outline=None)
+    c.text(256, sy(224), warmly, words_font(language, 17), PALETTE["red"], outline=None)
+    back_sign(c, language)
     # under the grass line, hidden by the grass tiles
     c.rect(-2, GROUND + 8, W + 2, H + 2, fill=PALETTE["soil"], outline=None)
     return c
@@ -339,10 +384,11 @@ def cong_background():
 
 # The closing screen waits for Z to go back to the title: a little wooden sign says so, standing
 # on the grass at the bottom middle (the map keeps its flowers and bushes clear of it).
-PROMPT_SIGN = (194, 262, 318, 304)   # the board: screen x0, y0, x1, y1
+PROMPT_SIGN = (190, 262, 322, 304)   # the board: screen x0, y0, x1, y1
+SIGN_CLEAR = (184, 252, 328, 320)    # the confetti keeps off the sign and a little round it
 
 
-def back_sign(c):
+def back_sign(c, language):
     """[Z] タイトルへ / BACK TO TITLE on a wooden board with two legs on the grass line."""
     x0, y0, x1, y1 = PROMPT_SIGN
     for px in (x0 + 18, x1 - 18):
@@ -351,26 +397,26 @@ def back_sign(c):
                 outline=None, radius=8)
     c.rect(x0, sy(y0), x1, sy(y1), fill=T.WOOD, width=2.0, radius=8)
     c.rect(x0 + 4, sy(y0) + 4, x1 - 4, sy(y1) - 4, fill=PALETTE["cream"], outline=None, radius=5)
-    jp, en = font(FONT_ROUND, 16), font(FONT_BOLD, 9)
-    cap = 26
-    words = max(jp.getlength("タイトルへ"), en.getlength("BACK TO TITLE")) / SUPER
-    left = (x0 + x1) / 2 - (cap + 7 + words) / 2
-    mid = sy((y0 + y1) / 2)
-    key_cap(c, left, mid - cap / 2, cap)
-    c.text(left + cap + 7, mid - 5, "タイトルへ", jp, PALETTE["brown"], outline=None, anchor="lm")
-    c.text(left + cap + 8, mid + 10, "BACK TO TITLE", en, PALETTE["orange"], outline=None,
-           anchor="lm")
+    key_prompt(c, language, WORDS[language]["back"], PROMPT_SIGN,
+               (26, 16, 9, 7, 5, 10) if language == "ja" else (26, 13, 9, 7, 5, 10))
 
 
-def build():
+@functools.cache
+def still_cells():
+    """The cells without words, drawn once for both languages: the run's sky, clouds and town."""
+    return run_sky().final(), run_clouds().final(), run_town().final()
+
+
+def build(language):
     sheet = Sheet(3, 5, W, H)
-    sheet.put(0, title_background())
-    sheet.put(1, run_sky())
-    sheet.put(2, cong_background())
-    sheet.put(3, run_clouds())
-    sheet.put(4, run_town())
+    sky, clouds, town = still_cells()
+    sheet.put(0, title_background(language))
+    sheet.put(1, sky)
+    sheet.put(2, cong_background(language))
+    sheet.put(3, clouds)
+    sheet.put(4, town)
     return sheet
 
 
 if __name__ == "__main__":
-    build().save("gazo/背景.png")
+    save_languages(build, "背景.png")

@@ -1,4 +1,5 @@
-"""Draws the big pictures, data/gazo/大物.png: 2 x 2 cells of 512 x 384.
+"""Draws the big pictures, data/gazo/大物.png and its English twin data/gazo/en/大物.png: 2 x 2
+cells of 512 x 384 (cell 0 has no words and is the same in both).
 
 0: the scrolling ground. The game draws it twice side by side, centred at (x, 193) and
    (x + 512, 193), sliding left over the tile map and under the characters, so its left and
@@ -14,19 +15,39 @@
    three best times centred at y 132, 196, 260 over x 64..208, and the best distance at
    y 320 over x 64..186; the labels stay right of x 215.
 """
+import functools
 import math
 import os
 import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, Canvas, Sheet, font  # noqa: E402
+from common import (FONT_BLACK, FONT_BOLD, PALETTE, Canvas, Sheet, font,  # noqa: E402
+                    save_languages, words_font)
 from _world import OUTLINE, lettering, mix, star, translucent, vertical_gradient, with_alpha  # noqa: E402
 import tiles as T  # noqa: E402
 
 W, H = 512, 384
 GROUND = 320 - 1       # the ground line (screen y 320) in the scrolling picture's own rows
 BAND = GROUND + 12     # the underside of the grass band
+
+# The words of the game-over picture and the high-score screen, by language.
+WORDS = {
+    "ja": {
+        "over": "ゲームオーバー",   # the small line under GAME OVER
+        "heading": ("ハイスコア", "HIGH SCORES"),
+        "rows": [("コース1", "みじかい"), ("コース2", "ふつう"), ("コース3", "ながい"),
+                 ("エンドレス", "きょり")],
+        "back": "もどる",
+    },
+    "en": {
+        "over": "Nice try!",
+        "heading": ("High Scores", "YOUR BEST RUNS"),
+        "rows": [("Course 1", "Short"), ("Course 2", "Normal"), ("Course 3", "Long"),
+                 ("Endless", "Distance")],
+        "back": "Back",
+    },
+}
 
 
 class Wrapped:
@@ -172,7 +193,7 @@ MENU_HOLE = (128, 128, 384, 256)   # where the retry menu shows through, untouch
 RIBBON = (54, 126)                 # the game-over ribbon's rows, between the time and the menu
 
 
-def game_over():
+def game_over(language):
     c = Canvas(W, H)
     top, bottom = RIBBON
     # a dusky ribbon across the screen, its edges a little lighter, with a soft shadow under it
@@ -186,8 +207,8 @@ def game_over():
               [(140, 170, 240, 255), (170, 140, 230, 255)], rim=PALETTE["white"], rim_w=2.5,
               outline_w=3.0, shadow=(0, 3), gloss=0.55,
               angles=[3, -2, 2, -3, 0, 3, -2, 2, -3], lifts=[0, 2, 0, 2, 0, 2, 0, 2, 0], tracking=1)
-    lettering(c, 256, 110, "ゲームオーバー", FONT_BOLD, 13, [PALETTE["white"]], rim_w=0,
-              outline_w=2.5, shadow=(0, 2), gloss=0.0, tracking=2)
+    lettering(c, 256, 110, WORDS[language]["over"], FONT_BOLD, 13, [PALETTE["white"]], rim_w=0,
+              outline_w=2.5, shadow=(0, 2), gloss=0.0, tracking=2 if language == "ja" else 0.5)
     # falling tears at the ribbon's ends
     for x, y, r in ((70, 84, 6.0), (444, 88, 5.5), (104, 106, 4.2), (410, 108, 4.5)):
         tear(c, x, y, r, (120, 150, 230, 255))
@@ -216,7 +237,9 @@ def infinity(c, x, y, colour):
     c.line(pts, fill=colour, width=3.2)
 
 
-def high_scores():
+def high_scores(language):
+    words = WORDS[language]
+    heading, tag = words["heading"]
     c = Canvas(W, H)
     vertical_gradient(c, 0, H, [(0.0, (255, 214, 160)), (0.5, (255, 232, 196)),
                                 (1.0, (255, 222, 186))])
@@ -228,22 +251,18 @@ def high_scores():
             y = row * 30 + 6
             c.ellipse(x - 5, y - 5, x + 5, y + 5, fill=dot, outline=None)
     # heading
-    lettering(c, 256, 42, "ハイスコア", FONT_BLACK, 40,
+    lettering(c, 256, 42, heading, FONT_BLACK, 40,
               [PALETTE["orange"], PALETTE["red"], PALETTE["pink"], PALETTE["purple"],
                PALETTE["blue"]], rim_w=2.5, outline_w=2.5, shadow=(0, 4), gloss=0.5,
               angles=[-3, 3, -2, 3, -3], tracking=-1)
     c.rect(188, 74, 324, 92, fill=PALETTE["red"], width=1.8, radius=9)
-    c.text(256, 83.5, "HIGH SCORES", font(FONT_BOLD, 12), PALETTE["white"], outline=None)
+    c.text(256, 83.5, tag, font(FONT_BOLD, 12), PALETTE["white"], outline=None)
     for x, yy, r in ((112, 44, 11), (400, 44, 11), (84, 70, 6), (428, 70, 6)):
         star(c, x, yy, r, PALETTE["yellow"], width=1.6, inner=0.48)
-    rows = [
-        (132, "コース1", "みじかい", (104, 150, 220, 255)),
-        (196, "コース2", "ふつう", (96, 170, 150, 255)),
-        (260, "コース3", "ながい", (214, 120, 110, 255)),
-        (320, "エンドレス", "きょり", (150, 116, 200, 255)),
-    ]
-    label_font, small_font = font(FONT_BOLD, 21), font(FONT_ROUND, 14)
-    for i, (y, label, sub, colour) in enumerate(rows):
+    rows = zip((132, 196, 260, 320), words["rows"],
+               ((104, 150, 220, 255), (96, 170, 150, 255), (214, 120, 110, 255), (150, 116, 200, 255)))
+    label_font, small_font = font(FONT_BOLD, 21), words_font(language, 14)
+    for i, (y, (label, sub), colour) in enumerate(rows):
         panel = (14, y - 24, 498, y + 24)
         translucent(c, "rect", panel[0] + 2, panel[1] + 4, panel[2] + 2, panel[3] + 4,
                     fill=with_alpha(OUTLINE, 60), outline=None, radius=14)
@@ -263,17 +282,24 @@ def high_scores():
     # how to go back
     c.rect(396, 352, 420, 376, fill=PALETTE["white"], width=1.8, radius=6)
     c.text(408, 364.5, "X", font(FONT_BLACK, 15), OUTLINE, outline=None)
-    c.text(428, 365, "もどる", font(FONT_ROUND, 16), PALETTE["brown"], outline=None, anchor="lm")
+    c.text(428, 365, words["back"], words_font(language, 16), PALETTE["brown"], outline=None,
+           anchor="lm")
     return c
 
 
-def build():
+@functools.cache
+def ground():
+    """The scrolling ground has no words: drawn once for both languages."""
+    return scrolling_ground().final()
+
+
+def build(language):
     sheet = Sheet(2, 2, W, H)
-    sheet.put(0, scrolling_ground())
-    sheet.put(1, game_over())
-    sheet.put(2, high_scores())
+    sheet.put(0, ground())
+    sheet.put(1, game_over(language))
+    sheet.put(2, high_scores(language))
     return sheet
 
 
 if __name__ == "__main__":
-    build().save("gazo/大物.png")
+    save_languages(build, "大物.png")

@@ -18,6 +18,28 @@ DATA = os.path.join(ROOT, "data")
 FONT_BLACK = "/usr/share/fonts/opentype/mplus/Mplus1-Black.otf"
 FONT_BOLD = "/usr/share/fonts/opentype/mplus/Mplus1-ExtraBold.otf"
 FONT_ROUND = "/usr/share/fonts/truetype/motoya-l-maruberi/MTLmr3m.ttf"
+# M PLUS 1's bold for the English words: the round font's Latin letters are as wide as its kana.
+FONT_WORDS = "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf"
+
+# The sheets with words are drawn once per language: the Japanese one in gazo/, the English one
+# under the same name in gazo/en/, with the same grid and every cell in the same place, so the
+# game swaps the whole sheet when the player picks a language.
+LANGUAGES = ("ja", "en")
+
+
+def sheet_path(name, language):
+    return os.path.join("gazo", name) if language == "ja" else os.path.join("gazo", language, name)
+
+
+def words_font(language, size):
+    """The letters of a sheet's words: the round kana, or M PLUS 1's bold Latin letters."""
+    return font(FONT_ROUND if language == "ja" else FONT_WORDS, size)
+
+
+def save_languages(build, name):
+    """Draws the sheet `name` in every language: build(language) gives its Sheet."""
+    for language in LANGUAGES:
+        print(build(language).save(sheet_path(name, language)))
 
 # The game's palette: warm, bright, with one dark outline colour for everything.
 PALETTE = {

@@ -1,11 +1,13 @@
-"""Draws data/gazo/選択.png: the menus, one picture per cursor position. 4 x 6 cells of 256 x 128.
+"""Draws data/gazo/選択.png and its English twin data/gazo/en/選択.png: the menus, one picture per
+cursor position. 4 x 6 cells of 256 x 128.
 
  0..2   title menu, three items        4..7   title menu with the closing screen unlocked
  8..10  course selection               3      the "goal!" banner
  12..14 pause menu                     16..17 retry menu
 Title menus are drawn centred at (256, 288) of the screen; the pause and retry menus at
 (256, 192), over the frozen game. The chosen item sits on a bright pill with a paw beside it,
-the others are dimmed.
+the others are dimmed. The Japanese menus carry the English name of each item small on the
+right; the English ones say it once, in their own letters.
 """
 import os
 import sys
@@ -13,8 +15,9 @@ import sys
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Figure, Sheet, darker,  # noqa: E402
-                    ellipse_points, font, lighter, rotate_points, smooth_points, star_points)
+from common import (FONT_BLACK, FONT_BOLD, FONT_ROUND, PALETTE, SUPER, Figure, Sheet,  # noqa: E402
+                    darker, ellipse_points, font, lighter, rotate_points, save_languages,
+                    smooth_points, star_points, words_font)
 
 W, H = 256, 128
 OUT = PALETTE["outline"]
@@ -23,38 +26,69 @@ PANEL = (255, 248, 232, 255)   # opaque: the title's "press Z" prompt hides unde
 PANEL_EDGE = (255, 222, 170, 255)
 PILL = PALETTE["orange"]
 PILL_EDGE = darker(PALETTE["orange"], 0.25)
-DIM = (150, 122, 124, 255)
-DIM_EN = (190, 168, 164, 255)
-ON_EN = (92, 48, 40, 255)
+# The words that are not chosen are dimmed, yet read at 4.5 : 1 or more against the card, as
+# the small captions and the key hints do against theirs (measured on the sheet's pixels).
+DIM = (122, 96, 98, 255)
+DIM_EN = (124, 102, 100, 255)
+ON_EN = (82, 40, 34, 255)
+KEY_PILL = (255, 238, 212, 255)
+KEY_TEXT = (100, 76, 80, 255)   # the key hints' thin letters need a darker ink than the items
 UNIT = (255, 250, 232, 255)     # the cream of the score's digits and its "m"
 
-MAIN_ITEMS = [("コースレース", "RACE"), ("エンドレス", "ENDLESS"), ("ハイスコア", "HIGH SCORES")]
-CLOSING_ITEM = ("エンディング", "ENDING")
 # course lengths in metres, as the endless run counts its distance (20 pixels of run a metre):
 # 7000, 10000 and 12000 pixels
-COURSES = [("コース1", "みじかい", "SHORT", "350"), ("コース2", "ふつう", "NORMAL", "500"),
-           ("コース3", "ながい", "LONG", "600")]
-PAUSE_ITEMS = [("つづける", "RESUME"), ("やりなおす", "RESTART"), ("タイトルへ", "TITLE")]
-RETRY_ITEMS = [("もういちど", "RETRY"), ("タイトルへ", "TITLE")]
+LENGTHS = ("350", "500", "600")
+
+# Every word of the menus, by language. An item is (its word, a small caption or None).
+WORDS = {
+    "ja": {
+        "main": [("コースレース", "RACE"), ("エンドレス", "ENDLESS"), ("ハイスコア", "HIGH SCORES")],
+        "closing": ("エンディング", "ENDING"),
+        "courses": [("コース1", ("みじかい", "SHORT")), ("コース2", ("ふつう", "NORMAL")),
+                    ("コース3", ("ながい", "LONG"))],
+        "keys": ("Z: けってい", "X: もどる"),
+        "pause": [("つづける", "RESUME"), ("やりなおす", "RESTART"), ("タイトルへ", "TITLE")],
+        "pause_heading": ("ポーズ", "PAUSE"),
+        "retry": [("もういちど", "RETRY"), ("タイトルへ", "TITLE")],
+        "retry_heading": ("どうする？", "NEXT?"),
+        "goal": ("ゴール！", "CLEAR!"),
+    },
+    "en": {
+        "main": [("Race", None), ("Endless Run", None), ("High Scores", None)],
+        "closing": ("The Ending", None),
+        "courses": [("Course 1", ("Short",)), ("Course 2", ("Normal",)), ("Course 3", ("Long",))],
+        "keys": ("Z: Choose", "X: Back"),
+        "pause": [("Keep Going", None), ("Start Over", None), ("Back to Title", None)],
+        "pause_heading": ("Paused", None),
+        "retry": [("Try Again", None), ("Back to Title", None)],
+        "retry_heading": ("What next?", None),
+        "goal": ("GOAL!", "CLEAR!"),
+    },
+}
 
 
-def panel(fig, heading=None):
-    """A soft rounded card with a drop shadow; an optional tab on top for a heading."""
-    fig.rect(8, 8, 250, 126, (58, 40, 52, 60), outline=None, radius=20)
-    fig.rect(5, 4, 247, 122, PANEL, width=2.2, radius=20)
-    fig.rect(10, 9, 242, 117, None, outline=PANEL_EDGE, width=1.6, radius=15)
-    for x, y in ((18, 16), (238, 112)):  # paw-print corners
+
+def panel(fig, language, heading=None, bottom=122):
+    """A soft rounded card with a drop shadow, from row 4 down to `bottom`; an optional tab on top
+    for a heading: (its word, a small caption or None)."""
+    fig.rect(8, 8, 250, bottom + 4, (58, 40, 52, 60), outline=None, radius=20)
+    fig.rect(5, 4, 247, bottom, PANEL, width=2.2, radius=20)
+    fig.rect(10, 9, 242, bottom - 5, None, outline=PANEL_EDGE, width=1.6, radius=15)
+    for x, y in ((18, 16), (238, bottom - 10)):  # paw-print corners
         paw(fig, x, y, 0.55, (255, 214, 170, 255), outline=None)
     if heading:
-        jp, en = heading
-        f_jp, f_en = font(FONT_BOLD, 15), font(FONT_BOLD, 8)
-        w_jp = f_jp.getlength(jp) / SUPER
-        w_en = f_en.getlength(en) / SUPER
-        total = w_jp + 5 + w_en
+        word, caption = heading
+        f_word = font(FONT_BOLD, 15) if language == "ja" else words_font(language, 14)
+        f_caption = font(FONT_BOLD, 8)
+        w_word = f_word.getlength(word) / SUPER
+        w_caption = f_caption.getlength(caption) / SUPER + 5 if caption else 0
+        total = w_word + w_caption
         left = 128 - total / 2
         fig.rect(left - 14, 7, left + total + 14, 31, PALETTE["blue"], width=1.8, radius=12)
-        fig.text(left, 19, jp, f_jp, WHITE, stroke=1.8, anchor="lm")
-        fig.text(left + w_jp + 5, 20.5, en, f_en, (220, 236, 255, 255), outline=None, anchor="lm")
+        fig.text(left, 19, word, f_word, WHITE, stroke=1.8, anchor="lm")
+        if caption:
+            fig.text(left + w_word + 5, 20.5, caption, f_caption, (220, 236, 255, 255), outline=None,
+                     anchor="lm")
 
 
 def paw(fig, x, y, scale=1.0, colour=PALETTE["pink"], outline=OUT, angle=90.0):
@@ -81,76 +115,90 @@ def overlay(fig, x0, y0, x1, y1, colour, radius):
     fig.fill_mask(mask, colour)
 
 
-def item_row(fig, y, height, jp, en, chosen, jp_size=17, extra=None):
-    """One menu line centred at y: Japanese on the left, the English name on the right."""
+def item_row(fig, language, y, height, word, caption, chosen, size=17):
+    """One menu line centred at y: the item's word on the left, its small caption on the right."""
     x0, x1 = 34, 232
+    letters = words_font(language, size)
     if chosen:
         overlay(fig, x0, y - height / 2 + 2, x1, y + height / 2 + 2, PILL_EDGE, height / 2)
         fig.rect(x0, y - height / 2, x1, y + height / 2, PILL, width=1.8, radius=height / 2)
         overlay(fig, x0 + 9, y - height / 2 + 2.5, x1 - 9, y - height / 2 + 4.8, (255, 255, 255, 110), 1.2)
         paw(fig, x0 - 14, y, 1.05)
-        fig.text(x0 + 14, y + 0.5, jp, font(FONT_ROUND, jp_size), WHITE, stroke=1.7, anchor="lm")
-        if en:
-            fig.text(x1 - 12, y + 1, en, font(FONT_BOLD, 9), ON_EN, outline=None, anchor="rm")
-    else:
-        fig.text(x0 + 14, y + 0.5, jp, font(FONT_ROUND, jp_size), DIM, outline=DIM, stroke=0.35,
+        fig.text(x0 + 14, y + 0.5, word, letters, WHITE, stroke=1.7 if language == "ja" else 1.5,
                  anchor="lm")
-        if en:
-            fig.text(x1 - 12, y + 1, en, font(FONT_BOLD, 9), DIM_EN, outline=None, anchor="rm")
-    if extra:
-        extra(fig, y, chosen)
+    else:
+        fig.text(x0 + 14, y + 0.5, word, letters, DIM, outline=DIM, stroke=0.35, anchor="lm")
+    if caption:
+        fig.text(x1 - 12, y + 1, caption, font(FONT_BOLD, 9), ON_EN if chosen else DIM_EN,
+                 outline=None, anchor="rm")
 
 
-def menu(items, cursor, heading=None, top=None, bottom=None):
+def menu(language, items, cursor, heading=None, top=None, bottom=None, card_bottom=122):
     fig = Figure(W, H)
-    panel(fig, heading)
+    panel(fig, language, heading, card_bottom)
     n = len(items)
     top = top if top is not None else (16 if n > 3 else 20)
     bottom = bottom if bottom is not None else (112 if n > 3 else 108)
     step = (bottom - top) / n
     height = min(step - 3, 26)
-    for i, (jp, en) in enumerate(items):
-        item_row(fig, top + step * (i + 0.5), height, jp, en, i == cursor, jp_size=17 if n < 4 else 15)
+    for i, (word, caption) in enumerate(items):
+        item_row(fig, language, top + step * (i + 0.5), height, word, caption, i == cursor,
+                 size=17 if n < 4 else 15)
     return fig
 
 
-def key_hint(fig, x0, x1, text):
+def key_hint(fig, language, x0, x1, text):
     """A button hint on a soft pill along the card's bottom edge."""
-    fig.rect(x0, 104, x1, 118, (255, 236, 206, 255), outline=None, radius=7)
-    fig.text((x0 + x1) / 2, 111.5, text, font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25)
+    fig.rect(x0, 104, x1, 118, KEY_PILL, outline=None, radius=7)
+    fig.text((x0 + x1) / 2, 111.5, text, words_font(language, 10), KEY_TEXT, outline=KEY_TEXT,
+             stroke=0.25)
 
 
-def course_menu(cursor):
-    """Three rows: the course, its length in words over the English word, and in metres. The
-    rows are 31 pixels apart so the highlight's pill (26 high) holds both lines of the words,
-    clear of its outline, and keeps clear of the key hints under it."""
-    fig = Figure(W, H)
-    panel(fig)
-    top, step = 9.5, 31
-    for i, (name, word, en, length) in enumerate(COURSES):
-        y = top + step * (i + 0.5)
-        chosen = i == cursor
-        item_row(fig, y, 26, name, None, chosen, jp_size=16)
-        colour = WHITE if chosen else DIM
-        fig.text(117, y - 4.0, word, font(FONT_ROUND, 11), colour,
+def course_caption(fig, language, y, caption, chosen):
+    """The course's length in words: the Japanese word over the English one, or the English word
+    alone, a little further right of the longer English name."""
+    if language == "ja":
+        word, en = caption
+        fig.text(117, y - 4.0, word, font(FONT_ROUND, 11), WHITE if chosen else DIM,
                  outline=OUT if chosen else DIM, stroke=1.3 if chosen else 0.25, anchor="lm")
         fig.text(117.5, y + 6.5, en, font(FONT_BOLD, 9), ON_EN if chosen else DIM_EN, outline=None,
                  anchor="lm")
+    else:
+        fig.text(125, y + 1, caption[0], font(FONT_BOLD, 12), ON_EN if chosen else DIM,
+                 outline=None, anchor="lm")
+
+
+def course_menu(language, cursor):
+    """Three rows: the course, its length in words, and in metres. The rows are 31 pixels apart
+    so the highlight's pill (26 high) holds both lines of the Japanese words, clear of its outline,
+    and keeps clear of the key hints under it."""
+    words = WORDS[language]
+    fig = Figure(W, H)
+    panel(fig, language)
+    top, step = 9.5, 31
+    for i, ((name, caption), length) in enumerate(zip(words["courses"], LENGTHS)):
+        y = top + step * (i + 0.5)
+        chosen = i == cursor
+        item_row(fig, language, y, 26, name, None, chosen, size=16)
+        course_caption(fig, language, y, caption, chosen)
+        colour = WHITE if chosen else DIM
         fig.text(209, y + 1, length, font(FONT_BLACK, 15), colour, outline=OUT if chosen else None,
                  stroke=2.0, anchor="rm")
         # the unit, in the bold lower-case m of the endless run's distance
         fig.text(213.5, y + 2.5, "m", font(FONT_BLACK, 12), UNIT if chosen else DIM,
                  outline=OUT if chosen else None, stroke=1.6, anchor="lm")
-    key_hint(fig, 18, 88, "Z: けってい")
-    key_hint(fig, 168, 238, "X: もどる")
+    decide, back = words["keys"]
+    key_hint(fig, language, 18, 88, decide)
+    key_hint(fig, language, 168, 238, back)
     return fig
 
 
-def clear_banner():
+def clear_banner(language):
     """Drawn centred at (256, 128) over the run, so the cell spans screen y 64..192; the retry
     menu comes up centred at (256, 192) a few seconds later, its heading tab from screen y 135.
     So the whole banner keeps to the cell's rows 0..63 (screen y 64..127), and the ribbon's
     tails stay inside its sides."""
+    word, tag = WORDS[language]["goal"]
     fig = Figure(W, H)
     red = PALETTE["red"]
     # ribbon tails folded behind
@@ -165,11 +213,11 @@ def clear_banner():
     fig.part([ribbon], red, width=2.4, shading=(0, 2.0),
              patches=[([smooth_points([(24, 21), (128, 15), (232, 21), (232, 26), (128, 20), (24, 26)],
                                       steps=10)], lighter(red, 0.35))])
-    glyphs = fig.text_mask("ゴール！", font(FONT_BLACK, 60), (58, 19, 198, 46), keep_ratio=True)
+    glyphs = fig.text_mask(word, font(FONT_BLACK, 60), (58, 19, 198, 46), keep_ratio=True)
     fig.mask_part(glyphs, PALETTE["yellow"], width=2.4)
-    # "CLEAR!" tag pinned on the ribbon's top edge
+    # the tag pinned on the ribbon's top edge
     fig.rect(94, 2, 162, 19, WHITE, width=1.8, radius=8.5)
-    fig.text(128, 11, "CLEAR!", font(FONT_BLACK, 12), PALETTE["orange"], stroke=1.4)
+    fig.text(128, 11, tag, font(FONT_BLACK, 12), PALETTE["orange"], stroke=1.4)
     # stars and sparkles around it, all above row 63
     for x, y, r, c in ((52, 10, 6.5, PALETTE["yellow"]), (204, 10, 6.5, PALETTE["yellow"]),
                        (18, 12, 5, PALETTE["pink"]), (238, 12, 5, PALETTE["blue"]),
@@ -180,22 +228,30 @@ def clear_banner():
     return fig
 
 
-def build():
+# The retry menu's card ends at row 104 (screen y 232 with its shadow 236), over the cat that was
+# caught: its ears and the "!" beside its head begin at screen y 241.
+RETRY_CARD_BOTTOM = 104
+
+
+def build(language):
+    words = WORDS[language]
     sheet = Sheet(4, 6, W, H)
     for c in range(3):
-        sheet.put(c, menu(MAIN_ITEMS, c))
-    sheet.put(3, clear_banner())
+        sheet.put(c, menu(language, words["main"], c))
+    sheet.put(3, clear_banner(language))
     for c in range(4):
-        sheet.put(4 + c, menu(MAIN_ITEMS + [CLOSING_ITEM], c))
+        sheet.put(4 + c, menu(language, words["main"] + [words["closing"]], c))
     for c in range(3):
-        sheet.put(8 + c, course_menu(c))
+        sheet.put(8 + c, course_menu(language, c))
     for c in range(3):
-        sheet.put(12 + c, menu(PAUSE_ITEMS, c, heading=("ポーズ", "PAUSE"), top=32, bottom=116))
+        sheet.put(12 + c, menu(language, words["pause"], c, heading=words["pause_heading"], top=32,
+                               bottom=116))
     for c in range(2):
-        # the heading tab and items sit a little lower in the card than the pause menu's
-        sheet.put(16 + c, menu(RETRY_ITEMS, c, heading=("どうする？", "NEXT?"), top=38, bottom=116))
+        # a shorter card than the pause menu's, clear of the caught cat under it
+        sheet.put(16 + c, menu(language, words["retry"], c, heading=words["retry_heading"], top=34,
+                               bottom=RETRY_CARD_BOTTOM - 4, card_bottom=RETRY_CARD_BOTTOM))
     return sheet
 
 
 if __name__ == "__main__":
-    print(build().save("gazo/選択.png"))
+    save_languages(build, "選択.png")

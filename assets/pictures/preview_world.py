@@ -1,6 +1,7 @@
 """Composes screens of the game from the world pictures and the maps, for looking at them.
 
-Writes PNG files into /tmp/pokotan_preview (never into data/): the title screen, the run at a
+Writes PNG files into /tmp/pokotan_preview (never into data/), and the same screens with the
+English sheets into /tmp/pokotan_preview/en: the title screen, the run at a
 few scroll positions with stand-ins where the player and the things stand, the game-over
 screen, the high-score screen with sample numbers, the closing "cong" screen, and a test strip
 of every slope with its collision line drawn over it in red.
@@ -18,15 +19,18 @@ import sys
 from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from common import DATA, FONT_BLACK, PALETTE, Canvas, font  # noqa: E402
+from common import DATA, FONT_BLACK, LANGUAGES, PALETTE, Canvas, font, sheet_path  # noqa: E402
 import tiles as T  # noqa: E402
 
 OUT = "/tmp/pokotan_preview"
 SCREEN = (512, 384)
 
 
-def sheet_cells(name, cw, ch):
-    path = os.path.join(DATA, "gazo", name)
+def sheet_cells(name, cw, ch, language="ja"):
+    """The cells of a sheet in the language, or of the Japanese one for a sheet without words."""
+    path = os.path.join(DATA, sheet_path(name, language))
+    if not os.path.exists(path):
+        path = os.path.join(DATA, "gazo", name)
     if not os.path.exists(path):
         return None
     img = Image.open(path).convert("RGBA")
@@ -181,31 +185,32 @@ def slope_strip(tiles):
     return screen
 
 
-def main():
+def main(language):
+    out = OUT if language == "ja" else os.path.join(OUT, language)
     tiles = sheet_cells("マップ.png", 32, 32)
-    bgs = sheet_cells("背景.png", 512, 448)
-    bigs = sheet_cells("大物.png", 512, 384)
+    bgs = sheet_cells("背景.png", 512, 448, language)
+    bigs = sheet_cells("大物.png", 512, 384, language)
     maps = [os.path.join(DATA, "csv", n + ".csv") for n in ("title", "main", "cong")]
     if tiles is None or bgs is None or bigs is None or not all(map(os.path.exists, maps)):
         # the build makes the maps after the pictures: on a first build there is nothing to
         # compose yet, and the previews are only for looking at
         print("preview_world: world sheets or maps not built yet, no previews written")
         return
-    os.makedirs(OUT, exist_ok=True)
-    menus = sheet_cells("選択.png", 256, 128)
+    os.makedirs(out, exist_ok=True)
+    menus = sheet_cells("選択.png", 256, 128, language)
     smalls = sheet_cells("小物.png", 32, 32)
     chara = sheet_cells("みけ.png", 96, 96)
-    enemies = sheet_cells("敵.png", 128, 128)
+    enemies = sheet_cells("敵.png", 128, 128, language)
     digits = digit_cells()
 
     # title: the press-to-start prompt is painted in the background; then the main menu over it
     screen, _ = stage(bgs[0], tiles, "title")
-    screen.save(os.path.join(OUT, "title_start.png"))
+    screen.save(os.path.join(out, "title_start.png"))
     if menus:
         centred(screen, menus[0], 256, 288)
     else:
         stand_in(screen, 256, 288, 256, 128, "menu")
-    screen.save(os.path.join(OUT, "title_menu.png"))
+    screen.save(os.path.join(out, "title_menu.png"))
 
     # the run, at a few scroll positions
     for x in (256, 130, 0, -128, -254):
@@ -227,33 +232,35 @@ def main():
             else:
                 stand_in(screen, tx, ty, 40, 40, "kind%d" % kind, (40, 60, 200))
         draw_time(screen, digits, 216, 32, 75432)
-        screen.save(os.path.join(OUT, "main_%+04d.png" % x))
+        screen.save(os.path.join(out, "main_%+04d.png" % x))
 
     # game over: the game draws its picture over the retry menu, which shows through untouched
     screen, _ = stage(bgs[1], tiles, "main", bigs[0], 100, layers=bgs)
     menu_screen = screen.copy()
     centred(screen, bigs[1], 256, 192)
-    screen.save(os.path.join(OUT, "gameover.png"))
+    screen.save(os.path.join(out, "gameover.png"))
     if menus:
         centred(menu_screen, menus[16], 256, 192)
     else:
         stand_in(menu_screen, 256, 192, 256, 128, "retry menu")
     centred(menu_screen, bigs[1], 256, 192)
-    menu_screen.save(os.path.join(OUT, "gameover_menu.png"))
+    menu_screen.save(os.path.join(out, "gameover_menu.png"))
 
     screen, _ = stage(bgs[0], tiles, "title")
     centred(screen, bigs[2], 256, 192)
     for y, t in ((132, 83712), (196, 134095), (260, 599999)):
         draw_time(screen, digits, 80, y, t)
     draw_distance(screen, digits, 80, 320, 4821)
-    screen.save(os.path.join(OUT, "hiscore.png"))
+    screen.save(os.path.join(out, "hiscore.png"))
 
     # the closing screen: its "Z: back to the title" sign is painted in the background
     screen, objects = stage(bgs[2], tiles, "cong")
-    screen.save(os.path.join(OUT, "cong.png"))
+    screen.save(os.path.join(out, "cong.png"))
 
-    slope_strip(tiles).save(os.path.join(OUT, "slopes.png"))
+    if language == "ja":
+        slope_strip(tiles).save(os.path.join(out, "slopes.png"))
 
 
 if __name__ == "__main__":
-    main()
+    for each in LANGUAGES:
+        main(each)
