@@ -107,8 +107,10 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
         bytes[at] = value;
         return bytes;
     };
-    // Where the header's fields stand after "PKRP", the format and "1.0.0" with its length.
-    constexpr std::size_t kMode = 11, kResult = 12, kDraws = 24, kButtons = 52, kFrames = 212;
+    // Where the header's fields stand after "PKRP", the format, "1.0.0" with its length and the
+    // assists' two bytes.
+    constexpr std::size_t kSpeed = 11, kFlags = 12;
+    constexpr std::size_t kMode = 13, kResult = 14, kDraws = 26, kButtons = 54, kFrames = 214;
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -119,7 +121,9 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
         {"cut at the end", {good.begin(), good.end() - 9}, "damaged"},
         {"a byte changed", with(good.size() / 2, good[good.size() / 2] ^ 0x10), "damaged"},
         {"another file", {'P', 'N', 'G', '!', 1, 2, 3, 4, 5}, "not a replay of this game"},
-        {"a later format", resealed(with(4, 2)), "format 2"},
+        {"a later format", resealed(with(4, 3)), "format 3"},
+        {"a speed no assist has", resealed(with(kSpeed, 85)), "values no run can have"},
+        {"an assist the game does not know", resealed(with(kFlags, 4)), "values no run can have"},
         {"mode 4", resealed(with(kMode, 4)), "values no run can have"},
         {"a time beyond ten minutes", resealed(with(kResult + 3, 0x7F)), "values no run can have"},
         {"a button on slot 200", resealed(with(kButtons + 16, 200)), "values no run can have"},

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/button_map.h"
 
@@ -23,6 +24,12 @@ ButtonMap CurrentButtonMap();
 // Reads configsave.dat; a missing file gives the defaults silently, an unusable one gives the
 // defaults with a message on the log.
 void LoadButtonMap();
+// Writes the map in use to configsave.dat, replaced in one step; false with the reason.
+bool SaveButtonMap(std::string* why = nullptr);
+
+// While the options screen waits for the key a button is to get, Escape and M are keys like the
+// others: they neither end the game nor mute, and the screen says why they cannot be buttons.
+extern bool capturingKey;
 
 void UpdateKeyCounters();  // also takes windowActive
 void UpdatePadCounters();

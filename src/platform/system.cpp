@@ -1,7 +1,12 @@
 #include "platform/system.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <random>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/frame.h"
@@ -115,6 +120,25 @@ int GetWindowActiveFlag() {
 int GetNowCount(int) { return State().mode->Clock(); }
 
 void Sleep(int milliseconds) { State().mode->Wait(milliseconds); }
+
+std::string SystemLocale() {
+#ifdef __EMSCRIPTEN__
+    char tag[64] = "";
+    EM_ASM(
+        {
+            const langs = navigator.languages || [navigator.language || ""];
+            stringToUTF8(String(langs[0] || ""), $0, $1);
+        },
+        tag, sizeof tag);
+    return tag;
+#else
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "";
+#endif
+}
 
 int GetRand(int max) {
     auto& random = Generator();

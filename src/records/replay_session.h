@@ -23,3 +23,7 @@ bool WatchingReplay();
 const Replay* WatchedReplay();
 // Frames of the watched replay still to come.
 int ReplayFramesLeft();
+// The watched replay has played all its frames: from then on the player's own buttons are
+// read, and decide or back leaves it.
+bool ReplayEnded();
+bool ReplayEndChosen();
