@@ -27,6 +27,10 @@ DIM = (150, 122, 124, 255)
 DIM_EN = (190, 168, 164, 255)
 ON_EN = (92, 48, 40, 255)
 UNIT = (255, 250, 232, 255)     # the cream of the score's digits and its "m"
+# The course menu's unchosen captions and the key hints: at least 4.5 : 1 against the card and
+# the hints' pill (WCAG's contrast for text), where DIM and DIM_EN are softer.
+CAPTION = (112, 84, 88, 255)
+CAPTION_EN = (122, 98, 98, 255)
 
 MAIN_ITEMS = [("コースレース", "RACE"), ("エンドレス", "ENDLESS"), ("ハイスコア", "HIGH SCORES")]
 CLOSING_ITEM = ("エンディング", "ENDING")
@@ -117,7 +121,8 @@ def menu(items, cursor, heading=None, top=None, bottom=None):
 def key_hint(fig, x0, x1, text):
     """A button hint on a soft pill along the card's bottom edge."""
     fig.rect(x0, 104, x1, 118, (255, 236, 206, 255), outline=None, radius=7)
-    fig.text((x0 + x1) / 2, 111.5, text, font(FONT_ROUND, 10), DIM, outline=DIM, stroke=0.25)
+    fig.text((x0 + x1) / 2, 111.5, text, font(FONT_ROUND, 10), CAPTION, outline=CAPTION,
+             stroke=0.25)
 
 
 def course_menu(cursor):
@@ -132,10 +137,10 @@ def course_menu(cursor):
         chosen = i == cursor
         item_row(fig, y, 26, name, None, chosen, jp_size=16)
         colour = WHITE if chosen else DIM
-        fig.text(117, y - 4.0, word, font(FONT_ROUND, 11), colour,
-                 outline=OUT if chosen else DIM, stroke=1.3 if chosen else 0.25, anchor="lm")
-        fig.text(117.5, y + 6.5, en, font(FONT_BOLD, 9), ON_EN if chosen else DIM_EN, outline=None,
-                 anchor="lm")
+        fig.text(117, y - 4.0, word, font(FONT_ROUND, 11), WHITE if chosen else CAPTION,
+                 outline=OUT if chosen else CAPTION, stroke=1.3 if chosen else 0.25, anchor="lm")
+        fig.text(117.5, y + 6.5, en, font(FONT_BOLD, 9), ON_EN if chosen else CAPTION_EN,
+                 outline=None, anchor="lm")
         fig.text(209, y + 1, length, font(FONT_BLACK, 15), colour, outline=OUT if chosen else None,
                  stroke=2.0, anchor="rm")
         # the unit, in the bold lower-case m of the endless run's distance

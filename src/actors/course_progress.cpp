@@ -14,11 +14,10 @@
 
 namespace {
 
-constexpr int kBarLeft = 28;
-constexpr int kBarRight = 484;
-constexpr int kBarY = 7;
-constexpr double kRunnerScale = 0.22;  // a cat's 96-pixel cell as a 21-pixel icon
-constexpr double kFlagScale = 0.2;
+constexpr int kBarLeft = 24;
+constexpr int kBarRight = 480;
+constexpr int kBarY = 8;
+constexpr double kRunnerScale = 0.3;  // a cat's 96-pixel cell as a 29-pixel icon
 constexpr TextColour kBestColour{255, 236, 200};
 
 double Along(double distance) {
@@ -33,13 +32,26 @@ void Icon(double x, int handle, double scale) {
 
 }  // namespace
 
+// A chequered flag on its pole at the end of the bar.
+void Flag() {
+    const unsigned dark = GetColor(58, 40, 52);
+    DrawBox(kBarRight, kBarY - 7, kBarRight + 2, kBarY + 6, dark, 1);
+    DrawBox(kBarRight + 2, kBarY - 7, kBarRight + 16, kBarY + 1, dark, 1);
+    for (int square = 0; square < 6; ++square) {
+        const int left = kBarRight + 3 + square % 3 * 4;
+        const int top = kBarY - 6 + square / 3 * 3;
+        if ((square + square / 3) % 2 == 0)
+            DrawBox(left, top, left + 4, top + 3, GetColor(255, 255, 255), 1);
+    }
+}
+
 void DrawCourseProgress() {
-    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 150);
-    DrawBox(kBarLeft, kBarY - 2, kBarRight, kBarY + 2, GetColor(58, 40, 52), 1);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 160);
+    DrawBox(kBarLeft - 2, kBarY - 3, kBarRight + 2, kBarY + 3, GetColor(58, 40, 52), 1);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
     DrawBox(kBarLeft, kBarY - 1, static_cast<int>(Along(runDistance)), kBarY + 1,
             GetColor(255, 214, 70), 1);
-    Icon(kBarRight, enemyHandles[enemy_cell::kGoalComing], kFlagScale);
+    Flag();
     Icon(Along(rivalDistance), charaHandles[chara_cell::kRivalRunFirst], kRunnerScale);
     Icon(Along(runDistance), charaHandles[chara_cell::kPlayerRunFirst], kRunnerScale);
 }

@@ -41,8 +41,8 @@ constexpr double kBannerY = 128;
 constexpr int kPauseDimAlpha = 110;
 constexpr int kPauseMenuAlpha = 210;
 constexpr double kRetryMenuDrop = 48;
-constexpr int kCountdownKeysY = 262;
-constexpr int kNewRecordY = 190;
+constexpr int kCountdownKeysY = 100;  // over the numbers, clear of the runners
+constexpr int kNewRecordY = 134;      // under the banner's ribbon, over the goal's sign
 constexpr TextColour kNewRecordColour{255, 214, 70};
 
 // A course's time as its record: the plain best, or apart from it for a run with an assist.
@@ -167,7 +167,7 @@ void C_hefect::celebrateGoal() {
         auto banner = std::make_unique<C_hefect>(kScreenCentreX, kBannerY, kClearBanner);
         banner->newRecord = IsCourseMode() && KeepCourseTime();
         PushObject(std::move(banner));
-        WriteSaveFile();
+        if (!runAssists.Any()) WriteSaveFile();  // an assisted run's record is kept apart
     } else if (effectCount == kGoalCheerFrame) {
         PlaySe(seKansei);
     } else if (effectCount == kGoalNextFrame) {
@@ -223,14 +223,15 @@ void C_hefect::drawCountdownKeys() const {
     DrawGameText(kScreenCentreX, kCountdownKeysY, keys, TextAlign::kCentre);
 }
 
+// Twice the size of the game's other words, on a dark band under the banner.
 void C_hefect::drawNewRecord() const {
     const char* words = Tr(TextId::kNewRecord);
-    const int half = TextWidth(words) / 2 + 10;
+    const int half = TextWidth(words) + 14;
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 170);
-    DrawBox(kScreenCentreX - half, kNewRecordY - 3, kScreenCentreX + half,
-            kNewRecordY + kTextHeight + 1, GetColor(58, 40, 52), 1);
+    DrawBox(kScreenCentreX - half, kNewRecordY - 4, kScreenCentreX + half,
+            kNewRecordY + 2 * kTextHeight + 2, GetColor(58, 40, 52), 1);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
-    DrawGameText(kScreenCentreX, kNewRecordY, words, TextAlign::kCentre, kNewRecordColour);
+    DrawGameText(kScreenCentreX, kNewRecordY, words, TextAlign::kCentre, kNewRecordColour, 255, 2);
 }
 
 C_pdie::C_pdie(double atX, double atY, double hitX, double hitY) : hitX_(hitX), hitY_(hitY) {

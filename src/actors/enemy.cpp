@@ -297,11 +297,11 @@ void C_monoMan::endRun() {
         if (gameMode == kModeEndless) {
             const int score = ScoreOf(runDistance);
             if (runAssists.Any()) {
-                KeepAssistedResult(kModeEndless, score);  // apart from the plain records
-            } else if (score > bestDistance) {
-                bestDistance = score;
+                KeepAssistedResult(kModeEndless, score);  // apart: datasave.dat stays as it was
+            } else {
+                if (score > bestDistance) bestDistance = score;
+                WriteSaveFile();
             }
-            WriteSaveFile();
         }
     }
     if (endTimer == kRetryMenuFrame) {

@@ -63,15 +63,17 @@ int TextWidth(std::string_view text) {
 }
 
 void DrawGameText(int x, int y, std::string_view text, TextAlign align, TextColour colour,
-                  int opacity) {
-    if (align == TextAlign::kCentre) x -= TextWidth(text) / 2;
-    if (align == TextAlign::kRight) x -= TextWidth(text);
+                  int opacity, int scale) {
+    if (align == TextAlign::kCentre) x -= TextWidth(text) * scale / 2;
+    if (align == TextAlign::kRight) x -= TextWidth(text) * scale;
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, opacity);
     SetDrawBright(colour.red, colour.green, colour.blue);
     for (std::size_t at = 0; at < text.size();) {
         const Glyph* glyph = GlyphOrMark(NextCharacter(text, at));
-        DrawGraphF(static_cast<float>(x), static_cast<float>(y), glyphHandles[CellOf(glyph)], 1);
-        x += glyph->width;
+        const auto centreX = static_cast<float>(x + kGlyphCellWidth * scale / 2);
+        const auto centreY = static_cast<float>(y + kGlyphCellHeight * scale / 2);
+        DrawRotaGraphF(centreX, centreY, scale, 0.0, glyphHandles[CellOf(glyph)], 1);
+        x += glyph->width * scale;
     }
     SetDrawBright(255, 255, 255);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);

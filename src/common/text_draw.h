@@ -29,7 +29,7 @@ char32_t NextCharacter(std::string_view text, std::size_t& at);
 // Width in pixels at 1x.
 int TextWidth(std::string_view text);
 // Draws the text with its top at y, at x by the alignment, in the colour and the opacity
-// (0..255) given.
+// (0..255) given, at a whole multiple of its size.
 void DrawGameText(int x, int y, std::string_view text, TextAlign align = TextAlign::kLeft,
-                  TextColour colour = {}, int opacity = 255);
+                  TextColour colour = {}, int opacity = 255, int scale = 1);
 inline constexpr int kTextHeight = kGlyphCellHeight;

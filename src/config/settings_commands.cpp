@@ -7,11 +7,14 @@
 
 namespace {
 
-// The settings the game would use with the file as it is, and what it would not understand.
+// The settings the game would use with the file as it is (the system's language when the file
+// names none), and what it would not understand.
 SettingsParse Load(const std::string& path) {
+    Settings start;
+    start.language = SystemLanguage();
     const auto bytes = ReadSmallFile(path.c_str(), kLargestSettingsFile);
-    if (!bytes) return {};
-    return ParseSettings(std::string(bytes->begin(), bytes->end()));
+    if (!bytes) return {start, {}};
+    return ParseSettings(std::string(bytes->begin(), bytes->end()), start);
 }
 
 std::string Described(const std::string& path, const SettingsParse& loaded) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/run_state.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kModeNames[] = {"short", "normal", "long", "endless"};
 constexpr std::size_t kLargestFile = 4096;
+std::optional<int> resultKept;
 
 int& ResultOf(AssistedRecords& records, int gameMode) {
     return gameMode == kModeEndless ? records.bestDistance
@@ -57,6 +59,8 @@ std::string EncodeAssistedRecords(const AssistedRecords& records) {
     return text;
 }
 
+std::optional<int> TakeAssistedResultKept() { return std::exchange(resultKept, std::nullopt); }
+
 AssistedRecords ReadAssistedRecords() {
     const auto bytes = ReadSmallFile(kAssistedRecordsFile, kLargestFile);
     if (!bytes) return {};
@@ -69,6 +73,7 @@ bool KeepAssistedResult(int gameMode, int result) {
     const bool none = gameMode == kModeEndless ? best == 0 : best >= kMaxRunTime;
     if (!none && !BetterResult(gameMode, result, best)) return false;
     best = result;
+    resultKept = result;
     const std::string text = EncodeAssistedRecords(records);
     std::string why;
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,5 @@ std::string EncodeAssistedRecords(const AssistedRecords& records);
 AssistedRecords ReadAssistedRecords();
 // Keeps an assisted run's result when it beats the assisted best of its mode; true when it did.
 bool KeepAssistedResult(int gameMode, int result);
+// The result KeepAssistedResult last kept, once: the run's replay is kept with it.
+std::optional<int> TakeAssistedResultKept();

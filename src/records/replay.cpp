@@ -188,9 +188,9 @@ ReplayRead DecodeReplay(std::span<const std::uint8_t> bytes) {
     return {replay, ""};
 }
 
-std::string BestReplayFile(int gameMode) {
+std::string BestReplayFile(int gameMode, bool assisted) {
     const int mode = gameMode >= 0 && gameMode <= kModeEndless ? gameMode : kModeEndless;
-    return std::string("best-") + kModeNames[mode] + ".replay";
+    return std::string("best-") + kModeNames[mode] + (assisted ? "-assisted" : "") + ".replay";
 }
 
 ReplayRead ReadReplayFile(const std::string& path) {
@@ -219,7 +219,7 @@ bool SaveBestReplay(const Replay& replay, std::string* why) {
         if (why) *why = "another copy of the game held the records' lock";
         return false;
     }
-    const std::string path = BestReplayFile(replay.gameMode);
+    const std::string path = BestReplayFile(replay.gameMode, replay.assists.Any());
     const ReplayRead kept = ReadReplayFile(path);
     if (kept.replay && kept.replay->gameMode == replay.gameMode &&
         !BetterResult(replay.gameMode, replay.result, kept.replay->result)) {

@@ -79,15 +79,16 @@ struct ReplayRead {
 ReplayRead DecodeReplay(std::span<const std::uint8_t> bytes);
 
 // The file that keeps the best run of a mode: best-short.replay, best-normal.replay,
-// best-long.replay, best-endless.replay in the game's folder.
-std::string BestReplayFile(int gameMode);
+// best-long.replay, best-endless.replay in the game's folder; a run played with an assist is
+// kept apart, in best-short-assisted.replay and so on (never the ghost).
+std::string BestReplayFile(int gameMode, bool assisted = false);
 // Reads a replay file; a missing, damaged or foreign file gives the reason instead (for a missing
 // one, kNoReplayFile).
 inline constexpr const char* kNoReplayFile = "there is no such file";
 ReplayRead ReadReplayFile(const std::string& path);
-// Keeps the run as its mode's best, unless the file already holds one at least as good (another
-// copy of the game may have saved it); under the records' lock, replaced in one step. False with
-// the reason when it could not be written.
+// Keeps the run as its mode's best (an assisted run as its mode's assisted best), unless the file
+// already holds one at least as good (another copy of the game may have saved it); under the
+// records' lock, replaced in one step. False with the reason when it could not be written.
 bool SaveBestReplay(const Replay& replay, std::string* why = nullptr);
 // How a kept run is named to the player: its mode and its result, "NORMAL 1:24.384" for a
 // course's time (m:ss.mmm, as the game shows it) and "ENDLESS 512 m" for a distance.

@@ -10,6 +10,7 @@
 #include "common/run_state.h"
 #include "common/settings.h"
 #include "platform/log.h"
+#include "records/assisted_records.h"
 #include "stage/fades.h"
 #include "stage/stage_table.h"
 #include "world/objlist.h"
@@ -144,6 +145,8 @@ void EndReplayFrame() {
     NoteTrack(recording->replay.track);
     if (const auto result = RecordMadeThisFrame(recording->recordsBefore)) {
         KeepRecordedRun(*result);
+    } else if (const auto assisted = TakeAssistedResultKept()) {
+        KeepRecordedRun(*assisted);  // kept apart, by the assists the replay carries
     } else if (recording->replay.inputs.size() >= kMostReplayFrames) {
         recording.reset();
     }

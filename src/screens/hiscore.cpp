@@ -4,6 +4,7 @@
 
 #include "common/text_draw.h"
 #include "common/texts.h"
+#include "platform/graphics.h"
 #include "records/digits.h"
 #include "records/records.h"
 #include "world/camera.h"
@@ -14,7 +15,9 @@ constexpr double kTimeRows[kCourseCount] = {132, 196, 260};
 constexpr double kDistanceRow = 320;
 constexpr double kTimeLeft = 64;      // minutes digit at x 80
 constexpr double kDistanceLeft = 32;  // first digit at x 80
-constexpr int kAssistedX = 226;       // right of the times
+constexpr int kAssistedX = 72;        // under the times
+constexpr int kAssistedBelow = 15;    // from the middle of the record's row
+constexpr int kTagAlpha = 215;
 constexpr TextColour kAssistedColour{170, 220, 255};
 
 }  // namespace
@@ -43,11 +46,16 @@ void C_hiscore::draw() {
     drawAssisted();
 }
 
+// Each on a small dark tag across the lower edge of its record's band, under the plain one.
 void C_hiscore::drawAssisted() const {
     const auto mark = [](double rowY, const std::string& result) {
-        DrawGameText(kAssistedX, static_cast<int>(rowY - camY) - kTextHeight / 2,
-                     std::string(Tr(TextId::kAssistMark)) + " " + result, TextAlign::kLeft,
-                     kAssistedColour);
+        const std::string words = std::string(Tr(TextId::kAssistMark)) + " " + result;
+        const int top = static_cast<int>(rowY - camY) + kAssistedBelow;
+        SetDrawBlendMode(DX_BLENDMODE_ALPHA, kTagAlpha);
+        DrawBox(kAssistedX - 6, top - 1, kAssistedX + TextWidth(words) + 6, top + kTextHeight,
+                GetColor(36, 46, 92), 1);
+        SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+        DrawGameText(kAssistedX, top, words, TextAlign::kLeft, kAssistedColour);
     };
     for (int i = 0; i < kCourseCount; ++i) {
         if (IsKeptTime(assisted_.bestTime[i])) mark(kTimeRows[i], TimeText(assisted_.bestTime[i]));

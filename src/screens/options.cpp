@@ -54,7 +54,12 @@ void Change(void (*edit)(Settings&, int), int step) {
     ChangeSettings(changed);
 }
 
-int Stepped(int value, int step, int most) { return std::clamp(value + step, 0, most); }
+// Up by one, from the loudest back to silence (a touch screen has decide but no left or right);
+// down by one, never past silence.
+int Stepped(int value, int step, int most) {
+    if (step > 0 && value >= most) return 0;
+    return std::clamp(value + step, 0, most);
+}
 
 template <typename T, std::size_t N>
 T Cycled(const T (&choices)[N], T now, int step) {
