@@ -365,6 +365,27 @@ TEST_F(PlayerTest, AtTheCatchTheRivalHugsThePlayerInFrontOfIt) {
     EXPECT_EQ(FindAs<C_you>("you")->graph, charaHandles[16]);  // the rules' picture is kept
 }
 
+// Caught in the air, the cat is dazed at once (the rules' picture is the jump's until it lands)
+// and the rival hugs it up there, not on the ground under it.
+TEST_F(PlayerTest, CaughtInTheAirTheCatIsDazedAtOnceAndHuggedWhereItIs) {
+    C_zenta* cat = Spawn(0);
+    UpdatePass();
+    Press(BUTTON_UP);
+    UpdatePass();
+    ReleaseAll();
+    for (int frame = 0; frame < 8; ++frame) UpdatePass();
+    runDistance = rivalDistance + 20;  // caught in the next update, high in the jump
+    UpdatePass();
+    ASSERT_EQ(playState, kPlayOver);
+    ASSERT_LT(cat->vy, 0) << "still rising";
+    EXPECT_NE(cat->graph, charaHandles[7]) << "the rules keep the jump's picture";
+    const auto caught = RunnersOf(DrawPass);
+    ASSERT_EQ(caught.size(), 2u);
+    EXPECT_EQ(caught[0].cell, "chara:7");
+    EXPECT_EQ(caught[1].cell, "chara:18");
+    EXPECT_NEAR(caught[1].y, caught[0].y, 1.0) << "the hug is where the cat is";
+}
+
 class RivalTest : public GameTest {
   protected:
     C_you* Spawn(int mode) {

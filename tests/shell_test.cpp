@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include "common/texts.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "records/replay.h"
+#include "records/replay_session.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
@@ -561,4 +564,26 @@ TEST(FrameLoop, TheSpeedAssistSetsTheFrameInterval) {
         EXPECT_EQ(FrameWait(1000, 1000), c.interval) << c.speed;
     }
     settings.assists = {};
+}
+
+// A replay of no frames has ended as soon as it starts: from then on the player's own decide
+// (or back) leaves it, which for a replay the program was started for ends the program.
+TEST_F(GameTest, DecideAtAReplaysEndEndsTheProgram) {
+    constexpr int kKeyZ = 0x2C;
+    for (const bool back : {false, true}) {
+        Replay replay;
+        replay.gameVersion = "1.0.0";
+        replay.buttons = DefaultButtonMap();
+        WatchReplay(replay);
+        EXPECT_TRUE(StepFrame());
+        EXPECT_TRUE(ReplayEnded());
+        EXPECT_TRUE(StepFrame()) << "nothing pressed: the replay's last picture stays";
+        std::array<std::uint8_t, 256> keys{};
+        keys[back ? DefaultButtonMap().key[BUTTON_X] : kKeyZ] = 1;
+        HeadlessSetKeyboard(keys);
+        EXPECT_FALSE(StepFrame()) << (back ? "back" : "decide");
+        HeadlessSetKeyboard({});
+        StopWatching();
+        EXPECT_FALSE(WatchingReplay());
+    }
 }

@@ -21,6 +21,8 @@
     X(kAssistMark, 64)                            \
     X(kReplay, 84)                                \
     X(kReplayEnded, 420)                          \
+    X(kReplayQuit, 100)                           \
+    X(kReplayToTitle, 100)                        \
     X(kModeShort, 100)                            \
     X(kModeNormal, 100)                           \
     X(kModeLong, 100)                             \

@@ -136,6 +136,14 @@ void TakeReplayFrameInput() {
 
 bool ReplayEnded() { return watching && watching->next >= watching->replay.inputs.size(); }
 
+// The player's own buttons and saved records again, as before the replay.
+void StopWatching() {
+    watching.reset();
+    replayAssists.reset();
+    LoadButtonMap();
+    SetRecordsSaved(true);
+}
+
 bool ReplayEndChosen() {
     return ReplayEnded() && (ButtonPressed(BUTTON_Z) || ButtonPressed(BUTTON_X));
 }

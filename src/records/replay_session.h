@@ -27,3 +27,6 @@ int ReplayFramesLeft();
 // read, and decide or back leaves it.
 bool ReplayEnded();
 bool ReplayEndChosen();
+// The game is the player's again: no replay is watched from the next frame, the player's
+// button map is read again and records are saved again (the title reads them again).
+void StopWatching();

@@ -228,29 +228,35 @@ void C_options::act(int step) {
     const bool decided = ButtonPressed(BUTTON_Z);
     note = TextId::kCount;
     switch (row.action) {
-        case Action::kOpenControls:
-            if (decided) page = Page::kControls, cursor = 0;
-            return;
-        case Action::kOpenAssists:
-            if (decided) page = Page::kAssists, cursor = 0;
-            return;
+        case Action::kChange: row.change(step); return;
+        case Action::kOpenControls: return openPage(decided, Page::kControls);
+        case Action::kOpenAssists: return openPage(decided, Page::kAssists);
         case Action::kWaitForKey:
             if (decided) waitFor(row.button);
             return;
         case Action::kReset:
             if (decided) row.change(step);
             return;
-        case Action::kChange: row.change(step); return;
     }
 }
 
+void C_options::openPage(bool decided, Page next) {
+    if (!decided) return;
+    page = next;
+    cursor = 0;
+}
+
+// Back from a page to the row that opened it; from the first page, back to the title.
 void C_options::leavePage() {
     note = TextId::kCount;
     if (page == Page::kMain) {
         state = kStateRemovalRequested;
         return;
     }
-    cursor = page == Page::kControls ? 4 : 7;  // back on the row that opened it
+    const Action opener = page == Page::kControls ? Action::kOpenControls : Action::kOpenAssists;
+    const auto found = std::find_if(std::begin(kMainRows), std::end(kMainRows),
+                                    [opener](const Row& row) { return row.action == opener; });
+    cursor = static_cast<int>(found - std::begin(kMainRows));
     page = Page::kMain;
 }
 

@@ -28,6 +28,7 @@ class C_options : public C_chara {
   private:
     void moveCursor();
     void act(int step);
+    void openPage(bool decided, Page next);
     void leavePage();
     void waitFor(int button);
     void waitForKey();

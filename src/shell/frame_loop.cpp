@@ -113,7 +113,7 @@ bool StepFrame() {
     ++frameCount;
     StartReplayFrame();
     TakeReplayFrameInput();
-    if (ReplayEndChosen()) return false;
+    if (!FollowReplayEnd()) return false;
     ToggleMuteOnKey();
     if (!DoLoopMode()) return false;
     EndReplayFrame();

@@ -1,5 +1,6 @@
 #include "shell/replay_caption.h"
 
+#include <memory>
 #include <string>
 
 #include "common/input.h"
@@ -10,6 +11,9 @@
 #include "platform/graphics.h"
 #include "records/digits.h"
 #include "records/replay_session.h"
+#include "stage/fades.h"
+#include "stage/stage_table.h"
+#include "world/objlist.h"
 
 namespace {
 
@@ -28,7 +32,8 @@ std::string ResultWords(const Replay& replay) {
 std::string CaptionOf(const Replay& replay) {
     if (ReplayEnded())
         return Tr(TextId::kReplayEnded,
-                  {KeyLabel(buttonKey[BUTTON_Z]), KeyLabel(buttonKey[BUTTON_X])});
+                  {KeyLabel(buttonKey[BUTTON_Z]), KeyLabel(buttonKey[BUTTON_X]),
+                   Tr(ReplayEndLeavesTheGame() ? TextId::kReplayQuit : TextId::kReplayToTitle)});
     const int mode =
         replay.gameMode >= 0 && replay.gameMode <= kModeEndless ? replay.gameMode : kModeEndless;
     return std::string(Tr(TextId::kReplay)) + "   " + Tr(kModeNames[mode]) + "   " +
@@ -36,6 +41,22 @@ std::string CaptionOf(const Replay& replay) {
 }
 
 }  // namespace
+
+bool ReplayEndLeavesTheGame() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool FollowReplayEnd() {
+    if (!ReplayEndChosen()) return true;
+    if (ReplayEndLeavesTheGame()) return false;
+    StopWatching();
+    PushObject(std::make_unique<C_feedout>(kStageTitle));
+    return true;
+}
 
 void DrawReplayCaption() {
     const Replay* replay = WatchedReplay();

@@ -3,3 +3,9 @@
 #pragma once
 
 void DrawReplayCaption();
+
+// What decide or back does at a replay's end: a replay the program was started for ends the
+// program (pokotan --replay); one the web page started leads back to the title.
+bool ReplayEndLeavesTheGame();
+// That, when the player chose it in this frame; false when the game is to end.
+bool FollowReplayEnd();
