@@ -369,7 +369,6 @@ TEST(SettingsFile, ReadsWhatItKnowsAndNamesTheRest) {
 
 // M mutes and unmutes and keeps it in the file, unless a button listens to M.
 TEST_F(GameTest, MMutesAndKeepsItUnlessAButtonHasIt) {
-    constexpr int kKeyM = 0x32;
     const auto pressM = [] {
         std::array<std::uint8_t, 256> keys{};
         for (const bool down : {true, false}) {

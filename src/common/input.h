@@ -9,6 +9,7 @@
 #include "common/button_map.h"
 
 inline constexpr int kKeyEscape = 1;  // scan code of Escape, read directly by the frame loop
+inline constexpr int kKeyM = 0x32;    // M mutes, unless a button has it
 
 extern int keyCount[kKeyCodes];  // frames each key has been down, counting this one
 extern int padCount[kPadSlots];  // the same for joypad slots, with the buttons' keys merged in

@@ -17,8 +17,6 @@ Settings settings;
 
 namespace {
 
-constexpr int kKeyM = 0x32;  // DirectInput scan code
-
 std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return "";

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kKeyM = 0x32;  // DirectInput scan codes
 constexpr int kDimAlpha = 150;
 constexpr int kPanelX = 16;
 constexpr int kPanelY = 16;
@@ -54,6 +53,20 @@ void Change(void (*edit)(Settings&, int), int step) {
     ChangeSettings(changed);
 }
 
+// A switch of the settings, or of their assists, turned over by left, right and decide alike.
+template <bool Settings::*field>
+void Toggle(int) {
+    Settings changed = settings;
+    changed.*field = !(changed.*field);
+    ChangeSettings(changed);
+}
+template <bool Assists::*field>
+void ToggleAssist(int) {
+    Settings changed = settings;
+    changed.assists.*field = !(changed.assists.*field);
+    ChangeSettings(changed);
+}
+
 // Up by one, from the loudest back to silence (a touch screen has decide but no left or right);
 // down by one, never past silence.
 int Stepped(int value, int step, int most) {
@@ -68,7 +81,9 @@ T Cycled(const T (&choices)[N], T now, int step) {
     return choices[static_cast<std::size_t>(((at + step) % count + count) % count)];
 }
 
-std::string Volume(int volume) { return std::to_string(volume) + " / " + std::to_string(10); }
+std::string Volume(int volume) {
+    return std::to_string(volume) + " / " + std::to_string(kLoudestVolume);
+}
 
 std::string DisplayValue() {
 #ifdef __EMSCRIPTEN__
@@ -104,11 +119,10 @@ const Row kMainRows[] = {
      [](int step) { ChangeVolume(&Settings::musicVolume, step); }},
     {TextId::kRowEffects, [] { return Volume(settings.effectsVolume); },
      [](int step) { ChangeVolume(&Settings::effectsVolume, step); }},
-    {TextId::kRowMute, [] { return Switch(settings.muted); },
-     [](int step) { Change([](Settings& s, int) { s.muted = !s.muted; }, step); }},
+    {TextId::kRowMute, [] { return Switch(settings.muted); }, Toggle<&Settings::muted>},
     {TextId::kRowGhost,
      [] { return std::string(Tr(settings.ghost ? TextId::kGhostMine : TextId::kGhostOff)); },
-     [](int step) { Change([](Settings& s, int) { s.ghost = !s.ghost; }, step); }},
+     Toggle<&Settings::ghost>},
     {TextId::kRowControls, [] { return std::string(Tr(TextId::kOpen)); }, nullptr,
      Action::kOpenControls},
     {TextId::kRowDisplay, DisplayValue, [](int step) { Change(ChangeDisplay, step); }},
@@ -157,14 +171,9 @@ const Row kAssistRows[] = {
                 step);
      }},
     {TextId::kAssistInvincible, [] { return Switch(settings.assists.invincible); },
-     [](int step) {
-         Change([](Settings& s, int) { s.assists.invincible = !s.assists.invincible; }, step);
-     }},
+     ToggleAssist<&Assists::invincible>},
     {TextId::kReducedFlashing, [] { return Switch(settings.assists.reducedFlashing); },
-     [](int step) {
-         Change([](Settings& s, int) { s.assists.reducedFlashing = !s.assists.reducedFlashing; },
-                step);
-     }},
+     ToggleAssist<&Assists::reducedFlashing>},
 };
 
 std::span<const Row> RowsOf(C_options::Page page) {
@@ -328,22 +337,27 @@ void C_options::drawRows() const {
     }
 }
 
+// Under the rows: a word about the last key given, or what the page is about, then the keys
+// that work the page. While a key is awaited: which button it is for, and the reason why a key
+// is refused (F11 and Alt+Enter never reach the screen: they switch full screen at once).
 void C_options::drawFooter() const {
-    const std::string decide = KeyLabel(buttonKey[BUTTON_Z]);
-    const std::string back = KeyLabel(buttonKey[BUTTON_X]);
+    const int centre = kScreenWidth / 2;
     if (waitingFor >= 0) {
-        DrawGameText(kScreenWidth / 2, kNoteY, Tr(TextId::kPressKey, {Tr(ButtonLabel(waitingFor))}),
+        DrawGameText(centre, kNoteY, Tr(TextId::kPressKey, {Tr(ButtonLabel(waitingFor))}),
                      TextAlign::kCentre, kChosen);
+        const TextId why = note != TextId::kCount ? note : TextId::kRefusedFullScreen;
+        DrawGameText(centre, kHelpY, Tr(why), TextAlign::kCentre, kNote);
+        return;
     }
-    const int noteY = waitingFor >= 0 ? kHelpY : kNoteY;
     if (note != TextId::kCount) {
-        DrawGameText(kScreenWidth / 2, noteY, Tr(note, {noteWord}), TextAlign::kCentre, kNote);
+        DrawGameText(centre, kNoteY, Tr(note, {noteWord}), TextAlign::kCentre, kNote);
     } else if (page == Page::kAssists) {
-        DrawGameText(kScreenWidth / 2, noteY, Tr(TextId::kAssistsNote), TextAlign::kCentre, kNote);
+        DrawGameText(centre, kNoteY, Tr(TextId::kAssistsNote), TextAlign::kCentre, kNote);
     }
-    if (waitingFor >= 0) return;
     const TextId help = page == Page::kControls  ? TextId::kControlsHelp
                         : page == Page::kAssists ? TextId::kAssistsHelp
                                                  : TextId::kOptionsHelp;
-    DrawGameText(kScreenWidth / 2, kHelpY, Tr(help, {decide, back}), TextAlign::kCentre, kPlain);
+    const std::string decide = KeyLabel(buttonKey[BUTTON_Z]);
+    const std::string back = KeyLabel(buttonKey[BUTTON_X]);
+    DrawGameText(centre, kHelpY, Tr(help, {decide, back}), TextAlign::kCentre, kPlain);
 }
