@@ -500,7 +500,7 @@ TEST_F(GameTest, TheLanguageIsTheFilesOrElseTheSystems) {
         // The menus' handles are the shown language's sheet's (the Japanese one without an
         // English file).
         for (const LanguageSheet& sheet : LanguageSheets()) {
-            const auto& expected = sheet.byLanguage[static_cast<int>(c.shown)];
+            const auto& expected = sheet.byLanguage[static_cast<std::size_t>(c.shown)];
             EXPECT_TRUE(std::equal(sheet.shown.begin(), sheet.shown.end(), expected.begin()))
                 << sheet.shortName;
         }

@@ -220,18 +220,19 @@ void C_hefect::drawPauseMenu() {
 void C_hefect::drawCountdownKeys() const {
     const std::string keys = Tr(TextId::kCountdownKeys,
                                 {KeyLabel(buttonKey[BUTTON_UP]), KeyLabel(buttonKey[BUTTON_DOWN])});
-    DrawGameText(kScreenCentreX, kCountdownKeysY, keys, TextAlign::kCentre);
+    DrawGameText(kScreenWidth / 2, kCountdownKeysY, keys, TextAlign::kCentre);
 }
 
 // Twice the size of the game's other words, on a dark band under the banner.
 void C_hefect::drawNewRecord() const {
     const char* words = Tr(TextId::kNewRecord);
+    const int centre = kScreenWidth / 2;
     const int half = TextWidth(words) + 14;
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, 170);
-    DrawBox(kScreenCentreX - half, kNewRecordY - 4, kScreenCentreX + half,
-            kNewRecordY + 2 * kTextHeight + 2, GetColor(58, 40, 52), 1);
+    DrawBox(centre - half, kNewRecordY - 4, centre + half, kNewRecordY + 2 * kTextHeight + 2,
+            GetColor(58, 40, 52), 1);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
-    DrawGameText(kScreenCentreX, kNewRecordY, words, TextAlign::kCentre, kNewRecordColour, 255, 2);
+    DrawGameText(centre, kNewRecordY, words, TextAlign::kCentre, kNewRecordColour, 255, 2);
 }
 
 C_pdie::C_pdie(double atX, double atY, double hitX, double hitY) : hitX_(hitX), hitY_(hitY) {

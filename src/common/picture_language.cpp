@@ -29,7 +29,7 @@ std::span<const LanguageSheet> LanguageSheets() { return sheets; }
 void ShowLanguage(Language language) {
     shownLanguage = language;
     for (const LanguageSheet& sheet : sheets) {
-        const std::vector<int>& handles = sheet.byLanguage[static_cast<int>(language)];
+        const std::vector<int>& handles = sheet.byLanguage[static_cast<std::size_t>(language)];
         std::copy_n(handles.begin(), std::min(handles.size(), sheet.shown.size()),
                     sheet.shown.begin());
     }

@@ -4,6 +4,7 @@
 // sheet without an English file shows the Japanese one in both.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -12,7 +13,7 @@
 struct LanguageSheet {
     const char* shortName;  // the sheet's name in traces: the same in both languages
     std::span<int> shown;   // the handles the objects read
-    std::vector<int> byLanguage[kLanguageCount];
+    std::array<std::vector<int>, kLanguageCount> byLanguage;
 };
 
 // Keeps a loaded sheet's handles in both languages (an empty English one: the Japanese).

@@ -70,8 +70,10 @@ void DrawGameText(int x, int y, std::string_view text, TextAlign align, TextColo
     SetDrawBright(colour.red, colour.green, colour.blue);
     for (std::size_t at = 0; at < text.size();) {
         const Glyph* glyph = GlyphOrMark(NextCharacter(text, at));
-        const auto centreX = static_cast<float>(x + kGlyphCellWidth * scale / 2);
-        const auto centreY = static_cast<float>(y + kGlyphCellHeight * scale / 2);
+        const float centreX =
+            static_cast<float>(x) + static_cast<float>(kGlyphCellWidth * scale) / 2;
+        const float centreY =
+            static_cast<float>(y) + static_cast<float>(kGlyphCellHeight * scale) / 2;
         DrawRotaGraphF(centreX, centreY, scale, 0.0, glyphHandles[CellOf(glyph)], 1);
         x += glyph->width * scale;
     }

@@ -71,7 +71,7 @@ void C_title::draw() {
     const std::string keys =
         Tr(TextId::kTitleKeys, {KeyLabel(buttonKey[BUTTON_UP]), KeyLabel(buttonKey[BUTTON_DOWN]),
                                 KeyLabel(buttonKey[BUTTON_C])});
-    DrawGameText(kScreenCentreX, kKeysY, keys, TextAlign::kCentre);
+    DrawGameText(kScreenWidth / 2, kKeysY, keys, TextAlign::kCentre);
     DrawGameText(kOptionsHintX, kOptionsHintY,
                  Tr(TextId::kTitleOptions, {KeyLabel(buttonKey[BUTTON_C])}), TextAlign::kRight);
 }

@@ -78,8 +78,8 @@ void LoadSheet(const SheetFile& sheet) {
     std::vector<int> inEnglish =
         FileThere(english) ? LoadedFrom(sheet, english) : std::vector<int>{};
     std::copy(japanese.begin(), japanese.end(), sheet.handles);
-    KeepLanguageSheet(sheet.shortName, std::span(sheet.handles, japanese.size()),
-                      std::move(japanese), std::move(inEnglish));
+    const std::span<int> shown(sheet.handles, japanese.size());
+    KeepLanguageSheet(sheet.shortName, shown, std::move(japanese), std::move(inEnglish));
 }
 
 void LoadSound(const SoundFile& sound) {
