@@ -123,14 +123,12 @@ void Sleep(int milliseconds) { State().mode->Wait(milliseconds); }
 
 std::string SystemLocale() {
 #ifdef __EMSCRIPTEN__
-    char tag[64] = "";
-    EM_ASM(
-        {
-            const langs = navigator.languages || [navigator.language || ""];
-            stringToUTF8(String(langs[0] || ""), $0, $1);
-        },
-        tag, sizeof tag);
-    return tag;
+    // The browser's first preferred language, told apart only as Japanese or not.
+    const int japanese = EM_ASM_INT({
+        const first = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+        return first.toLowerCase().split("-")[0] == "ja" ? 1 : 0;
+    });
+    return japanese ? "ja" : "en";
 #else
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);

@@ -38,7 +38,7 @@ int ProcessMessage();
 int GetWindowActiveFlag();
 
 // The player's locale: the first set of LC_ALL, LC_MESSAGES and LANG, as the C library takes
-// them (in a web page, the browser's first preferred language, a tag like "ja-JP"); "" when none.
+// them (in a web page, "ja" or "en" by the browser's first preferred language); "" when none.
 std::string SystemLocale();
 
 int GetNowCount(int useRdtsc = 0);  // milliseconds since start-up

@@ -30,9 +30,11 @@ constexpr TextColour kHeading{255, 214, 70};
 constexpr TextColour kChosen{255, 226, 110};
 constexpr TextColour kPlain{255, 252, 246};
 constexpr TextColour kNote{255, 190, 170};
+#ifndef __EMSCRIPTEN__  // a page's size is the page's
 // Window sizes in turn: the largest that fits, whole multiples, then full screen.
 constexpr int kDisplayChoices[] = {0, 1, 2, 3, 4, -1};
 constexpr int kFullScreenChoice = -1;
+#endif
 
 // What a row does on decide besides changing its value.
 enum class Action { kChange, kOpenControls, kOpenAssists, kWaitForKey, kReset };
