@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/displays.h"
 #include "actors/effects.h"
 #include "actors/enemy.h"
 #include "actors/you.h"
@@ -292,6 +293,10 @@ TEST_F(PlayerTest, AfterTheGoalThePlayerRunsOffToTheRight) {
     EXPECT_EQ(p->y, kStandY);
 }
 
+constexpr double kProgressBarBottom = 24;  // the bar's icons stand above it
+constexpr double kBarLeft = 24;            // where the bar starts and how long it is
+constexpr double kBarWidth = 456;
+
 // The pictures of one sheet that a piece of drawing put on the screen, in order.
 std::vector<DrawnPicture> PicturesOf(const std::string& sheet, const std::function<void()>& draw) {
     std::vector<DrawnPicture> pictures = PicturesDrawnBy(draw);
@@ -307,22 +312,78 @@ std::optional<DrawnPicture> PictureOf(const std::vector<DrawnPicture>& pictures,
     return found == pictures.end() ? std::nullopt : std::optional(*found);
 }
 
+// The run's own pictures, without the icons of the course's progress bar along the top edge.
+std::vector<DrawnPicture> RunnersOf(const std::function<void()>& draw) {
+    std::vector<DrawnPicture> pictures = PicturesOf("chara", draw);
+    std::erase_if(pictures, [](const DrawnPicture& p) { return p.y < kProgressBarBottom; });
+    return pictures;
+}
+
+// The bar runs from the start to the flag: the cat and the rival stand on it by their distances.
+TEST_F(PlayerTest, TheProgressBarShowsTheCatAndTheRivalOnTheWayToTheFlag) {
+    const struct {
+        int mode;
+        double run;
+        double rival;
+    } cases[] = {{0, 0, -192}, {0, 3500, 1750}, {1, 9000, 8500}, {2, 12000, 11990}};
+    for (const auto& c : cases) {
+        gameMode = c.mode;
+        runDistance = c.run;
+        rivalDistance = c.rival;
+        C_score score;
+        std::vector<DrawnPicture> icons = PicturesOf("chara", [&] { score.draw(); });
+        ASSERT_EQ(icons.size(), 2u) << c.run;
+        const auto along = [&](double distance) {
+            return kBarLeft + std::clamp(distance / kCourseLength[c.mode], 0.0, 1.0) * kBarWidth;
+        };
+        EXPECT_EQ(icons[0].cell, "chara:16") << "the rival, under the cat";
+        EXPECT_NEAR(icons[0].x, along(c.rival), 1.0) << c.rival;
+        EXPECT_EQ(icons[1].cell, "chara:2");
+        EXPECT_NEAR(icons[1].x, along(c.run), 1.0) << c.run;
+        EXPECT_LT(icons[1].y, kProgressBarBottom);
+    }
+    gameMode = kModeEndless;
+    C_score endless;
+    EXPECT_TRUE(PicturesOf("chara", [&] { endless.draw(); }).empty()) << "no bar without a goal";
+}
+
 TEST_F(PlayerTest, AtTheCatchTheRivalHugsThePlayerInFrontOfIt) {
     Spawn(0);
     UpdatePass();
-    const auto running = PicturesOf("chara", DrawPass);
+    const auto running = RunnersOf(DrawPass);
     ASSERT_EQ(running.size(), 2u);
     EXPECT_EQ(running[0].cell, "chara:16");  // chasing: behind the player
     runDistance = 100;
     rivalDistance = 69;  // caught in the next update
     UpdatePass();
     ASSERT_EQ(playState, kPlayOver);
-    const auto caught = PicturesOf("chara", DrawPass);
+    const auto caught = RunnersOf(DrawPass);
     EXPECT_EQ(caught.size(), 2u);
     EXPECT_EQ(caught[0].cell, "chara:7");   // the player, caught
     EXPECT_EQ(caught[1].cell, "chara:18");  // the rival's hug, in front
     EXPECT_EQ(Names(), (std::vector<std::string>{"you", "zenta", "hefect", "score"}));
     EXPECT_EQ(FindAs<C_you>("you")->graph, charaHandles[16]);  // the rules' picture is kept
+}
+
+// Caught in the air, the cat is dazed at once (the rules' picture is the jump's until it lands)
+// and the rival hugs it up there, not on the ground under it.
+TEST_F(PlayerTest, CaughtInTheAirTheCatIsDazedAtOnceAndHuggedWhereItIs) {
+    C_zenta* cat = Spawn(0);
+    UpdatePass();
+    Press(BUTTON_UP);
+    UpdatePass();
+    ReleaseAll();
+    for (int frame = 0; frame < 8; ++frame) UpdatePass();
+    runDistance = rivalDistance + 20;  // caught in the next update, high in the jump
+    UpdatePass();
+    ASSERT_EQ(playState, kPlayOver);
+    ASSERT_LT(cat->vy, 0) << "still rising";
+    EXPECT_NE(cat->graph, charaHandles[7]) << "the rules keep the jump's picture";
+    const auto caught = RunnersOf(DrawPass);
+    ASSERT_EQ(caught.size(), 2u);
+    EXPECT_EQ(caught[0].cell, "chara:7");
+    EXPECT_EQ(caught[1].cell, "chara:18");
+    EXPECT_NEAR(caught[1].y, caught[0].y, 1.0) << "the hug is where the cat is";
 }
 
 class RivalTest : public GameTest {

@@ -13,6 +13,7 @@
 #include "common/input.h"
 #include "common/settings.h"
 #include "config/config_tool.h"
+#include "support/settings_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -238,22 +239,38 @@ TEST_F(ConfigFileTest, SettingsCommandsChangeOnlyTheirSetting) {
         return parse.settings;
     };
     Plant(Encoded(Custom()));
+    // A file without a language line takes the system's: Japanese here.
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    const auto InEnglish = [](Settings s) {
+        s.language = Language::kEnglish;
+        return s;
+    };
+    const auto Slower = [](Settings s) {
+        s.assists.speed = 80;
+        return s;
+    };
     const struct {
         std::vector<std::string> command;
         int exitCode;
         Settings after;
     } steps[] = {
-        {{"volume", "music", "3"}, 0, {3, 10, false, true}},
-        {{"VOLUME", "Effects", "0"}, 0, {3, 0, false, true}},
-        {{"mute", "on"}, 0, {3, 0, true, true}},
-        {{"ghost", "off"}, 0, {3, 0, true, false}},
-        {{"volume", "music", "11"}, 2, {3, 0, true, false}},
-        {{"volume", "music", "-1"}, 2, {3, 0, true, false}},
-        {{"volume", "voice", "5"}, 2, {3, 0, true, false}},
-        {{"volume", "music"}, 2, {3, 0, true, false}},
-        {{"mute", "yes"}, 2, {3, 0, true, false}},
-        {{"ghost"}, 2, {3, 0, true, false}},
-        {{"mute", "off"}, 0, {3, 0, false, false}},
+        {{"volume", "music", "3"}, 0, SoundSettings(3, 10, false, true)},
+        {{"VOLUME", "Effects", "0"}, 0, SoundSettings(3, 0, false, true)},
+        {{"mute", "on"}, 0, SoundSettings(3, 0, true, true)},
+        {{"ghost", "off"}, 0, SoundSettings(3, 0, true, false)},
+        {{"volume", "music", "11"}, 2, SoundSettings(3, 0, true, false)},
+        {{"volume", "music", "-1"}, 2, SoundSettings(3, 0, true, false)},
+        {{"volume", "voice", "5"}, 2, SoundSettings(3, 0, true, false)},
+        {{"volume", "music"}, 2, SoundSettings(3, 0, true, false)},
+        {{"mute", "yes"}, 2, SoundSettings(3, 0, true, false)},
+        {{"ghost"}, 2, SoundSettings(3, 0, true, false)},
+        {{"mute", "off"}, 0, SoundSettings(3, 0, false, false)},
+        {{"language", "en"}, 0, InEnglish(SoundSettings(3, 0, false, false))},
+        {{"language", "de"}, 2, InEnglish(SoundSettings(3, 0, false, false))},
+        {{"assist-speed", "80"}, 0, Slower(InEnglish(SoundSettings(3, 0, false, false)))},
+        {{"assist-speed", "85"}, 2, Slower(InEnglish(SoundSettings(3, 0, false, false)))},
     };
     for (const auto& step : steps) {
         const ConfigOutcome outcome = Run(step.command);

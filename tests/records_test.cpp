@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/assisted_records.h"
 #include "records/byte_coding.h"
 #include "records/replay.h"
 
@@ -81,6 +82,14 @@ Replay SomeRun(int gameMode, int result) {
     return replay;
 }
 
+// The file with its checksum made again over its changed bytes.
+std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> bytes) {
+    bytes.erase(bytes.end() - 4, bytes.end());
+    const std::uint32_t crc = Crc32(bytes);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    return bytes;
+}
+
 TEST(ReplayFile, ARunReadsBackWhole) {
     const Replay run = SomeRun(1, 84384);
     const auto bytes = EncodeReplay(run);
@@ -92,23 +101,39 @@ TEST(ReplayFile, ARunReadsBackWhole) {
     EXPECT_EQ(read.replay->random, run.random);
 }
 
+// A run carries the assists it was played with; a file of the format before them is a plain run.
+TEST(ReplayFile, AssistsReadBackAndTheFirstFormatIsAPlainRun) {
+    Replay assisted = SomeRun(0, 61000);
+    assisted.assists = {70, true, false};
+    const ReplayRead read = DecodeReplay(EncodeReplay(assisted));
+    ASSERT_TRUE(read.replay) << read.problem;
+    EXPECT_EQ(read.replay->assists, assisted.assists);
+
+    auto first = EncodeReplay(assisted);
+    constexpr std::size_t kFormat = 4, kAssists = 11;  // after "PKRP" and "1.0.0" with its length
+    first[kFormat] = kPlainReplayFormat;
+    first.erase(first.begin() + kAssists, first.begin() + kAssists + 2);
+    const ReplayRead plain = DecodeReplay(Resealed(first));
+    ASSERT_TRUE(plain.replay) << plain.problem;
+    EXPECT_EQ(plain.replay->assists, Assists{});
+    EXPECT_EQ(plain.replay->inputs, assisted.inputs);
+    EXPECT_EQ(plain.replay->result, 61000);
+}
+
 // Every damage gives a reason and no replay: the checksum catches a changed byte, and a header
 // whose values no run can have is refused even when its checksum is right.
 TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
     const auto good = EncodeReplay(SomeRun(1, 84384));
-    const auto resealed = [](std::vector<std::uint8_t> bytes) {
-        bytes.erase(bytes.end() - 4, bytes.end());
-        const std::uint32_t crc = Crc32(bytes);
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-        return bytes;
-    };
+    const auto resealed = Resealed;
     const auto with = [&](std::size_t at, std::uint8_t value) {
         auto bytes = good;
         bytes[at] = value;
         return bytes;
     };
-    // Where the header's fields stand after "PKRP", the format and "1.0.0" with its length.
-    constexpr std::size_t kMode = 11, kResult = 12, kDraws = 24, kButtons = 52, kFrames = 212;
+    // Where the header's fields stand after "PKRP", the format, "1.0.0" with its length and the
+    // assists' two bytes.
+    constexpr std::size_t kSpeed = 11, kFlags = 12;
+    constexpr std::size_t kMode = 13, kResult = 14, kDraws = 26, kButtons = 54, kFrames = 214;
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -119,7 +144,9 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
         {"cut at the end", {good.begin(), good.end() - 9}, "damaged"},
         {"a byte changed", with(good.size() / 2, good[good.size() / 2] ^ 0x10), "damaged"},
         {"another file", {'P', 'N', 'G', '!', 1, 2, 3, 4, 5}, "not a replay of this game"},
-        {"a later format", resealed(with(4, 2)), "format 2"},
+        {"a later format", resealed(with(4, 3)), "format 3"},
+        {"a speed no assist has", resealed(with(kSpeed, 85)), "values no run can have"},
+        {"an assist the game does not know", resealed(with(kFlags, 4)), "values no run can have"},
         {"mode 4", resealed(with(kMode, 4)), "values no run can have"},
         {"a time beyond ten minutes", resealed(with(kResult + 3, 0x7F)), "values no run can have"},
         {"a button on slot 200", resealed(with(kButtons + 16, 200)), "values no run can have"},
@@ -143,6 +170,29 @@ TEST(ReplayFile, DamagedOrForeignFilesAreRefusedWithTheReason) {
 
 // The names the page lists the kept runs by: a course's time as the game writes it, with the
 // zeros that keep its places, and an endless run's metres.
+// Damaged lines of assisted.txt are left out; what is left reads back as written.
+TEST(AssistedRecords, ReadWhatTheyCanAndWriteWhatTheyRead) {
+    const struct {
+        const char* what;
+        const char* text;
+        AssistedRecords records;
+    } cases[] = {
+        {"none", "", {}},
+        {"all four",
+         "short 70000\nnormal 90000\nlong 120000\nendless 512\n",
+         {{70000, 90000, 120000}, 512}},
+        {"CR LF and a comment", "# mine\r\nlong 5\r\n", {{599999, 599999, 5}, 0}},
+        {"out of range, not numbers, unknown modes",
+         "short 600000\nendless -4\nnormal 9x\nfast 3\nlong\n\xff\xfe short 1\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const AssistedRecords read = ParseAssistedRecords(c.text);
+        EXPECT_EQ(read, c.records) << c.what;
+        EXPECT_EQ(ParseAssistedRecords(EncodeAssistedRecords(read)), read) << c.what;
+    }
+}
+
 TEST(ReplayFile, TitlesNameTheModeAndTheResult) {
     const struct {
         int mode;

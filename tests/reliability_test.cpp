@@ -495,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"best-short.replay", std::string("PKRP\x09") + std::string(300, '\0')}},
                 {},
                 {},
-                kGhostRefused + "it is a replay of format 9, this game reads 1",
+                kGhostRefused + "it is a replay of format 9, this game reads 1 and 2",
                 DefaultButtonsWorked},
         BadFile{"ends early",
                 {{"best-short.replay", std::string("PKRP\x01\x05") + "1.0.0"}},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -12,14 +14,21 @@
 
 #include "common/button_map.h"
 #include "common/input.h"
+#include "common/language.h"
 #include "common/loop_mode.h"
+#include "common/picture_language.h"
 #include "common/settings.h"
+#include "common/text_draw.h"
+#include "common/texts.h"
 #include "platform/headless.h"
 #include "platform/input.h"
+#include "records/replay.h"
+#include "records/replay_session.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
 #include "support/game_fixture.h"
+#include "support/settings_cases.h"
 
 namespace {
 
@@ -242,9 +251,11 @@ struct ArgumentCase {
 struct Refreshes {
     StepClock clock;
     double now = 1000;
+    int stepMs = kFrameMilliseconds;
     std::vector<int> Run(double intervalMs, int count) {
         std::vector<int> steps;
-        for (int i = 0; i < count; ++i, now += intervalMs) steps.push_back(clock.StepsAt(now));
+        for (int i = 0; i < count; ++i, now += intervalMs)
+            steps.push_back(clock.StepsAt(now, stepMs));
         return steps;
     }
 };
@@ -308,6 +319,16 @@ TEST(StepClock, AfterAPauseInTheRefreshesTheClockStartsAfresh) {
     EXPECT_TRUE(page.Run(1000.0 / 60, 1) == std::vector<int>{1} && page.clock.FollowsRefresh());
 }
 
+// Every setting but the sound's and the ghost's changed from the start.
+Settings OtherSettings() {
+    Settings all;
+    all.language = Language::kEnglish;
+    all.windowScale = 3;
+    all.fullScreen = true;
+    all.assists = {80, true, true};
+    return all;
+}
+
 TEST(SettingsFile, ReadsWhatItKnowsAndNamesTheRest) {
     const struct {
         const char* what;
@@ -316,30 +337,38 @@ TEST(SettingsFile, ReadsWhatItKnowsAndNamesTheRest) {
         std::size_t problems;
     } cases[] = {
         {"empty: the first settings", "", {}, 0},
-        {"all four", "music 3\neffects 0\nmute on\nghost off\n", {3, 0, true, false}, 0},
-        {"comments, blank lines, CR LF and spaces",
-         "# mine\r\n\r\n  music   7 \r\n",
-         {7, 10, false, true},
+        {"all four", "music 3\neffects 0\nmute on\nghost off\n", SoundSettings(3, 0, true, false),
          0},
+        {"comments, blank lines, CR LF and spaces", "# mine\r\n\r\n  music   7 \r\n",
+         SoundSettings(7, 10, false, true), 0},
         {"a volume out of range or not a number stays",
-         "music 11\neffects -1\nmusic 2x\neffects 4\n",
-         {10, 4, false, true},
-         3},
+         "music 11\neffects -1\nmusic 2x\neffects 4\n", SoundSettings(10, 4, false, true), 3},
         {"unknown names and switches", "volume 3\nmute yes\nghost\n", {}, 3},
         {"bytes of a damaged file", "\xff\xfe\x00music 5", {}, 1},
+        {"the language, the window and the assists",
+         "language en\nwindow-scale 3\nfull-screen on\nassist-speed 80\nassist-invincible on\n"
+         "reduced-flashing on\n",
+         OtherSettings(), 0},
+        {"values none of them has",
+         "language de\nassist-speed 85\nassist-speed 0\nwindow-scale 9\nwindow-scale -1\n"
+         "full-screen 1\nreduced-flashing yes\n",
+         {},
+         7},
     };
     for (const auto& c : cases) {
         const SettingsParse parse = ParseSettings(c.text);
         EXPECT_EQ(parse.settings, c.settings) << c.what;
         EXPECT_EQ(parse.problems.size(), c.problems) << c.what;
     }
-    const Settings mine{4, 9, true, false};
+    const Settings mine = SoundSettings(4, 9, true, false);
     EXPECT_EQ(ParseSettings(EncodeSettings(mine)).settings, mine);
+    EXPECT_EQ(ParseSettings(EncodeSettings(OtherSettings())).settings, OtherSettings());
+    // What a file does not say stays as the start gave it: the system's language.
+    EXPECT_EQ(ParseSettings("music 3\n", OtherSettings()).settings.language, Language::kEnglish);
 }
 
 // M mutes and unmutes and keeps it in the file, unless a button listens to M.
 TEST_F(GameTest, MMutesAndKeepsItUnlessAButtonHasIt) {
-    constexpr int kKeyM = 0x32;
     const auto pressM = [] {
         std::array<std::uint8_t, 256> keys{};
         for (const bool down : {true, false}) {
@@ -425,3 +454,135 @@ TEST(CommandLine, DataIsFoundOnlyWithAllThreeFoldersAndTheMissingOnesAreNamed) {
 }
 
 }  // namespace
+
+TEST(Language, JapaneseForJapaneseAndEnglishForAnyOther) {
+    const struct {
+        const char* locale;
+        Language language;
+    } cases[] = {
+        {"ja_JP.UTF-8", Language::kJapanese},
+        {"ja", Language::kJapanese},
+        {"ja-JP", Language::kJapanese},
+        {"ja_JP@euro", Language::kJapanese},
+        {"de_DE.UTF-8", Language::kEnglish},
+        {"en-GB", Language::kEnglish},
+        {"jav_ID", Language::kEnglish},
+        {"C", Language::kEnglish},
+        {"", Language::kEnglish},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.language) << c.locale;
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set names the system's language; a file's
+// own language wins over it.
+TEST_F(GameTest, TheLanguageIsTheFilesOrElseTheSystems) {
+    const struct {
+        const char* file;  // settings.txt, or nullptr for none
+        const char* lcAll;
+        const char* lang;
+        Language shown;
+    } cases[] = {
+        {nullptr, "", "de_DE.UTF-8", Language::kEnglish},
+        {nullptr, "", "ja_JP.UTF-8", Language::kJapanese},
+        {nullptr, "ja_JP.UTF-8", "de_DE.UTF-8", Language::kJapanese},
+        {"language en\n", "", "ja_JP.UTF-8", Language::kEnglish},
+        {"language ja\n", "", "C", Language::kJapanese},
+    };
+    const auto path = GameFolder() / kSettingsFile;
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        if (c.file) std::ofstream(path) << c.file;
+        setenv("LC_ALL", c.lcAll, 1);
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", c.lang, 1);
+        LoadSettings();
+        EXPECT_EQ(shownLanguage, c.shown) << c.lang;
+        // The menus' handles are the shown language's sheet's (the Japanese one without an
+        // English file).
+        for (const LanguageSheet& sheet : LanguageSheets()) {
+            const auto& expected = sheet.byLanguage[static_cast<std::size_t>(c.shown)];
+            EXPECT_TRUE(std::equal(sheet.shown.begin(), sheet.shown.end(), expected.begin()))
+                << sheet.shortName;
+        }
+    }
+    std::filesystem::remove(path);
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+    LoadSettings();
+}
+
+// Each table has every text once; every character has a glyph in the sheet, and no text is
+// wider than its box at 1x, with its holes filled by a long key name.
+TEST(Texts, EveryTextIsInBothTablesHasItsGlyphsAndFitsItsBox) {
+    for (const Language language : {Language::kJapanese, Language::kEnglish}) {
+        std::vector<int> seen(kTextCount, 0);
+        for (const TextEntry& entry : TextEntries(language)) ++seen[static_cast<int>(entry.id)];
+        for (int i = 0; i < kTextCount; ++i) {
+            const auto id = static_cast<TextId>(i);
+            const std::string name = std::string(LanguageCode(language)) + " " + TextName(id);
+            EXPECT_EQ(seen[i], 1) << name;
+            const std::string text = TextIn(language, id);
+            EXPECT_FALSE(text.empty()) << name;
+            for (std::size_t at = 0; at < text.size();)
+                EXPECT_NE(FindGlyph(NextCharacter(text, at)), nullptr) << name;
+            const std::string filled = Filled(text, {"LSHIFT", "LSHIFT", "LSHIFT"});
+            EXPECT_LE(TextWidth(filled), TextBoxWidth(id)) << name << ": " << filled;
+        }
+    }
+}
+
+TEST(Texts, WordsFillTheHolesInOrderAndBrokenBytesShowAsMarks) {
+    EXPECT_EQ(Filled("{}: {}", {"Z", "GO"}), "Z: GO");
+    EXPECT_EQ(Filled("{} and {}", {"one"}), "one and ");
+    EXPECT_EQ(Filled("none", {"spare"}), "none");
+    EXPECT_EQ(TextWidth("\xff\xe3\x81"), 3 * FindGlyph(U'?')->width);  // one a byte
+    EXPECT_EQ(KeyLabel(0xC8), "↑");
+    EXPECT_EQ(KeyLabel(0x39), "SPACE");
+}
+
+// With the speed assist a page keeps the longer steps by its clock, even on a 60 Hz display.
+TEST(StepClock, TheSpeedAssistsStepsFollowTheClockAtAnyRate) {
+    for (const double hz : {60.0, 144.0}) {
+        Refreshes page;
+        page.stepMs = 20;
+        page.Run(1000.0 / hz, static_cast<int>(hz));  // a second to learn the rate
+        const int steps = Sum(page.Run(1000.0 / hz, static_cast<int>(hz) * 2));
+        EXPECT_NEAR(steps, 100, 1) << hz << " Hz: 50 steps a second";
+    }
+}
+
+// The speed assist lengthens the frame in real time only.
+TEST(FrameLoop, TheSpeedAssistSetsTheFrameInterval) {
+    const struct {
+        int speed;
+        int interval;
+    } cases[] = {{100, 16}, {90, 18}, {80, 20}, {70, 23}};
+    for (const auto& c : cases) {
+        settings.assists.speed = c.speed;
+        EXPECT_EQ(FrameInterval(), c.interval) << c.speed;
+        EXPECT_EQ(FrameWait(1000, 1000), c.interval) << c.speed;
+    }
+    settings.assists = {};
+}
+
+// A replay of no frames has ended as soon as it starts: from then on the player's own decide
+// (or back) leaves it, which for a replay the program was started for ends the program.
+TEST_F(GameTest, DecideAtAReplaysEndEndsTheProgram) {
+    constexpr int kKeyZ = 0x2C;
+    for (const bool back : {false, true}) {
+        Replay replay;
+        replay.gameVersion = "1.0.0";
+        replay.buttons = DefaultButtonMap();
+        WatchReplay(replay);
+        EXPECT_TRUE(StepFrame());
+        EXPECT_TRUE(ReplayEnded());
+        EXPECT_TRUE(StepFrame()) << "nothing pressed: the replay's last picture stays";
+        std::array<std::uint8_t, 256> keys{};
+        keys[back ? DefaultButtonMap().key[BUTTON_X] : kKeyZ] = 1;
+        HeadlessSetKeyboard(keys);
+        EXPECT_FALSE(StepFrame()) << (back ? "back" : "decide");
+        HeadlessSetKeyboard({});
+        StopWatching();
+        EXPECT_FALSE(WatchingReplay());
+    }
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/button_map.h"
 #include "support/sim_run.h"
 
 namespace fs = std::filesystem;
@@ -461,7 +462,9 @@ TEST(Replays, ADamagedReplayIsRefusedAndTheGameRunsOn) {
 }
 
 // The ghost is drawn only: a course raced with its best run's ghost has the trace it has
-// without; the pictures differ, and with the ghost turned off in the settings they do not.
+// without; the pictures differ, and with the ghost turned off in the settings they do not. While
+// the player blinks after a hit (this run is hit at frames 442 and 554) the blinking cat is the
+// one cat to see.
 TEST(Ghost, DrawnOnlyAndOnlyWhenOn) {
     const BestRun course = BestRuns().front();
     const std::string replay = Original(course).file(course.replay);
@@ -470,15 +473,148 @@ TEST(Ghost, DrawnOnlyAndOnlyWhenOn) {
     const auto race = [&](std::map<std::string, std::string> files) {
         SimRequest request = Drawn(Seeded(Request(620, input), 9));
         request.files = std::move(files);
-        request.extraArguments = {"--shot", "620:ghost.png"};
+        request.extraArguments = {"--shot", "430:ghost.png", "--shot", "620:blinking.png"};
         return RunSim(request);
     };
     const SimRun without = race({});
     const SimRun with = race({{course.replay, replay}});
     const SimRun off = race({{course.replay, replay}, {"settings.txt", "ghost off\n"}});
     EXPECT_EQ(with.file("trace.jsonl"), without.file("trace.jsonl"));
-    EXPECT_NE(with.file("ghost.png"), without.file("ghost.png")) << "no ghost drawn";
-    EXPECT_EQ(off.file("ghost.png"), without.file("ghost.png")) << "a ghost drawn while off";
+    EXPECT_TRUE(with.file("ghost.png") != without.file("ghost.png")) << "no ghost drawn";
+    EXPECT_TRUE(off.file("ghost.png") == without.file("ghost.png")) << "a ghost drawn while off";
+    EXPECT_TRUE(with.file("blinking.png") == without.file("blinking.png"))
+        << "a ghost drawn while the player blinks";
 }
 
 }  // namespace
+
+// The options screen, worked by scripted keys from the title: the pause button opens it, and
+// every change is in settings.txt or configsave.dat when the screen is left.
+namespace {
+
+constexpr int kKeySpace = 0x39;  // DirectInput scan code of the space bar
+
+// The key configsave.dat gives a button (its second half: eight scan codes).
+int SavedKey(const SimRun& run, int button) {
+    const std::string bytes = run.file("configsave.dat");
+    if (bytes.size() != 64) return -1;
+    return static_cast<unsigned char>(bytes[static_cast<std::size_t>(32 + 4 * button)]);
+}
+
+// From the title to the controls page with the jump row chosen: C, four rows down, decide.
+constexpr const char* kToControls =
+    "20 tap C\n30 tap DOWN\n32 tap DOWN\n34 tap DOWN\n36 tap DOWN\n40 tap Z\n";
+
+}  // namespace
+
+TEST(Options, AChangedSettingIsKeptAndTheTitleMenuStaysAsItWas) {
+    const struct {
+        const char* what;
+        const char* input;
+        const char* line;
+    } cases[] = {
+        {"the music down twice", "20 tap C\n30 tap LEFT\n40 tap LEFT\n50 tap X\n", "music 8\n"},
+        // A touch screen has decide but no left or right: from the loudest it goes to silence.
+        {"decide on the loudest music", "20 tap C\n30 tap Z\n50 tap X\n", "music 0\n"},
+        {"the effects up from 9", "20 tap C\n25 tap DOWN\n30 tap LEFT\n40 tap RIGHT\n50 tap X\n",
+         "effects 10\n"},
+        {"the language", "20 tap C\n25 tap UP\n27 tap UP\n30 tap RIGHT\n50 tap X\n",
+         "language en\n"},
+    };
+    for (const auto& c : cases) {
+        SimRequest request = Request(120, c.input);
+        request.files = {{"settings.txt", "language ja\n"}};
+        const SimRun run = RunSim(request);
+        EXPECT_EQ(run.count(21, "options"), 1) << c.what;
+        EXPECT_EQ(run.count(52, "options"), 0) << c.what;
+        EXPECT_NE(run.file("settings.txt").find(c.line), std::string::npos) << c.what;
+        EXPECT_EQ(run.file("configsave.dat"), "") << c.what << ": nothing asked of the buttons";
+        // The title was left in its press-to-start screen, as the options found it.
+        EXPECT_EQ(Graph(run, 100, "title"), Graph(run, 19, "title")) << c.what;
+    }
+}
+
+TEST(Options, AKeyPressedForJumpJumpsInACourseAndARefusedKeyChangesNothing) {
+    const std::string remap = std::string(kToControls) +
+                              "50 tap Z\n60 tap ESCAPE\n70 tap key:" + std::to_string(kKeySpace) +
+                              "\n80 tap X\n90 tap X\n";
+    std::string course;
+    for (const std::string line : {"120 tap Z\n", "140 tap Z\n", "190 tap Z\n"}) course += line;
+    const SimRun run = RunSim(QuietRun(700, remap + course + "600 tap key:57\n"));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.frames.size(), 700u) << "Escape while a key is awaited does not end the game";
+    EXPECT_EQ(SavedKey(run, BUTTON_UP), kKeySpace);
+    const Json* cat = run.object(601, "zenta");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_LT((*cat)["vy"].number(), 0) << "the space bar jumps";
+}
+
+TEST(Options, AKeyAnotherButtonHasIsSwappedAndMIsRefused) {
+    // Jump gets Z, decide's key: decide takes jump's up arrow. M is refused first.
+    const std::string input = std::string(kToControls) + "50 tap Z\n60 tap key:50\n70 tap Z\n";
+    const SimRun run = RunSim(Request(100, input));
+    EXPECT_EQ(SavedKey(run, BUTTON_UP), DefaultButtonMap().key[BUTTON_Z]);
+    EXPECT_EQ(SavedKey(run, BUTTON_Z), DefaultButtonMap().key[BUTTON_UP]);
+    EXPECT_EQ(run.file("settings.txt").find("mute on"), std::string::npos);
+}
+
+// A run played with an assist keeps datasave.dat as it was and its record apart; the same run
+// is played by the same rules, only slower in real time.
+TEST(Assists, AnAssistedEndlessRunKeepsItsRecordApart) {
+    // A kept best of 5 m, which either run beats.
+    const std::string records("\0\0\0\0\xbf\x27\x09\0\xbf\x27\x09\0\xbf\x27\x09\0\x05\0\0\0", 20);
+    SimRequest request = Seeded(Request(4000, kStartEndless), 2);
+    request.files = {{"settings.txt", "assist-speed 80\n"}, {"datasave.dat", records}};
+    const SimRun assisted = RunSim(request);
+    request.files.erase("settings.txt");
+    const SimRun plain = RunSim(request);
+    const int over = plain.firstFrame("playState", 2);
+    ASSERT_GT(over, 0);
+    EXPECT_EQ(assisted.firstFrame("playState", 2), over);
+    EXPECT_EQ(assisted.frame(over)["runDistance"].number(),
+              plain.frame(over)["runDistance"].number());
+    EXPECT_EQ(assisted.file("datasave.dat"), records) << "no plain record was made";
+    EXPECT_EQ(assisted.frame(over + 200)["bestDistance"].integer(), 5);
+    EXPECT_GT(SavedInt(plain, 4), 5);
+    const int score = static_cast<int>(plain.frame(over)["runDistance"].number() / 20.0);
+    EXPECT_NE(assisted.file("assisted.txt").find("endless " + std::to_string(score) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(plain.file("assisted.txt"), "");
+    EXPECT_NE(assisted.file("best-endless-assisted.replay"), "");
+    EXPECT_EQ(assisted.file("best-endless.replay"), "");
+}
+
+TEST(Assists, InvincibleThingsPassThroughTheCat) {
+    SimRequest request = Seeded(Request(3000, kStartEndless), 2);
+    request.files = {{"settings.txt", "assist-invincible on\n"}};
+    const SimRun run = RunSim(request);
+    EXPECT_EQ(run.firstFrame("playState", 2), 0);
+    EXPECT_EQ(run.frame(3000)["lifeCount"].integer(), 3);
+}
+
+// Things pass through an invincible cat: its run is kept apart with its replay, which carries
+// the assist, so the replay plays the same even where the player has no assist on.
+TEST(Assists, AnInvincibleCourseIsKeptApartAndItsReplayPlaysTheSame) {
+    SimRequest request = Request(4400, StartCourse(0));
+    request.files = {{"settings.txt", "assist-invincible on\n"}};
+    const SimRun run = RunSim(request);
+    const int goal = run.firstFrame("playState", 10);
+    ASSERT_GT(goal, 0);
+    const int time = run.frame(goal)["runTime"].integer();
+    EXPECT_EQ(run.frame(goal + 10)["bestTime"][0].integer(), 599999);
+    EXPECT_EQ(run.file("datasave.dat"), "");
+    EXPECT_NE(run.file("assisted.txt").find("short " + std::to_string(time) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(run.file("best-short.replay"), "");
+    ASSERT_NE(run.file("best-short-assisted.replay"), "");
+
+    SimRequest again;
+    again.folder = run.folder;
+    again.replay = "best-short-assisted.replay";
+    again.frames = 5000;
+    again.files = {{"settings.txt", "assist-invincible off\n"}};
+    const SimRun replayed = RunSim(again);
+    const int replayedGoal = replayed.firstFrame("playState", 10);
+    ASSERT_GT(replayedGoal, 0);
+    EXPECT_EQ(replayed.frame(replayedGoal)["runTime"].integer(), time);
+}

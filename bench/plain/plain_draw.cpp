@@ -29,6 +29,8 @@ SDL_Texture* LoadTexture(SDL_Renderer* renderer, const DrawnSheet& sheet) {
 
 void PaintPicture(SDL_Renderer* renderer, SDL_Texture* texture, const DrawCall& call) {
     SDL_SetTextureAlphaMod(texture, call.alpha);
+    SDL_SetTextureColorMod(texture, (call.color >> 16) & 0xff, (call.color >> 8) & 0xff,
+                           call.color & 0xff);
     SDL_SetTextureBlendMode(texture, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_Rect source{call.sourceX, call.sourceY, call.sourceW, call.sourceH};
     const SDL_FRect target{call.x, call.y, call.w, call.h};

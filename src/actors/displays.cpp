@@ -1,11 +1,20 @@
 #include "actors/displays.h"
 
+#include "actors/course_progress.h"
+
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/sheet_cells.h"
 #include "records/digits.h"
 #include "world/camera.h"
 #include "world/draw_order.h"
+
+namespace {
+
+constexpr int kBestTimeX = 314;  // beside the clock
+constexpr int kBestTimeY = 22;
+
+}  // namespace
 
 C_life::C_life() {
     x = 64;
@@ -29,5 +38,7 @@ void C_score::draw() {
         DrawDistanceDigits(x - camX, y - camY, ScoreOf(runDistance), scale);
     } else {
         DrawTimeDigits(x - camX, y - camY, runTime, scale);
+        DrawCourseProgress();
+        DrawBestTime(kBestTimeX, kBestTimeY);
     }
 }

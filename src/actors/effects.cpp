@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "actors/hit_flash.h"
+#include "common/assists.h"
 #include "common/handles.h"
 #include "common/input.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/sheet_cells.h"
+#include "common/text_draw.h"
+#include "common/texts.h"
 #include "platform/audio.h"
+#include "platform/graphics.h"
+#include "records/assisted_records.h"
 #include "records/records.h"
 #include "stage/fades.h"
 #include "stage/map_loader.h"
@@ -30,6 +36,32 @@ constexpr int kGoalCountLimit = 300;
 constexpr int kClosingCheerFrame = 30;
 constexpr int kClosingCountLimit = 100;
 constexpr double kBannerY = 128;
+// Drawing only. The pause darkens the run behind its menu, and the menu lets the lanes show
+// through; the retry menu sits low enough to leave the game over's "!" whole.
+constexpr int kPauseDimAlpha = 110;
+constexpr int kPauseMenuAlpha = 210;
+constexpr double kRetryMenuDrop = 48;
+constexpr int kCountdownKeysY = 100;  // over the numbers, clear of the runners
+constexpr int kNewRecordY = 134;      // under the banner's ribbon, over the goal's sign
+constexpr TextColour kNewRecordColour{255, 214, 70};
+
+// A course's time as its record: the plain best, or apart from it for a run with an assist.
+// True when it beat the best.
+bool KeepCourseTime() {
+    if (runAssists.Any()) return KeepAssistedResult(gameMode, runTime);
+    if (runTime >= bestTime[gameMode]) return false;
+    bestTime[gameMode] = runTime;
+    return true;
+}
+
+// The keys are shown in the countdown until the player has a record of any kind.
+bool FirstRuns() {
+    if (bestDistance > 0) return false;
+    for (const int time : bestTime) {
+        if (time < kMaxRunTime) return false;
+    }
+    return true;
+}
 
 int DrawOrderOf(int kind) {
     switch (kind) {
@@ -132,9 +164,10 @@ void C_hefect::celebrateGoal() {
     if (effectCount == kGoalBannerFrame) {
         PlaySe(seThunder);
         StopMusic();
-        PushObject(std::make_unique<C_hefect>(kScreenCentreX, kBannerY, kClearBanner));
-        if (IsCourseMode() && runTime < bestTime[gameMode]) bestTime[gameMode] = runTime;
-        WriteSaveFile();
+        auto banner = std::make_unique<C_hefect>(kScreenCentreX, kBannerY, kClearBanner);
+        banner->newRecord = IsCourseMode() && KeepCourseTime();
+        PushObject(std::move(banner));
+        if (!runAssists.Any()) WriteSaveFile();  // an assisted run's record is kept apart
     } else if (effectCount == kGoalCheerFrame) {
         PlaySe(seKansei);
     } else if (effectCount == kGoalNextFrame) {
@@ -158,6 +191,48 @@ void C_hefect::closing() {
         FadeTo(kStageTitle);
         effectDone = 1;
     }
+}
+
+void C_hefect::draw() {
+    switch (effectKind) {
+        case kPauseMenu: drawPauseMenu(); return;
+        case kRetryMenu: drawPicture(graph, alpha, 0, kRetryMenuDrop); return;
+        case kCountdown:
+            C_chara::draw();
+            if (effectCount < kCountdownStepFrames * kCountdownPictures && FirstRuns())
+                drawCountdownKeys();
+            return;
+        case kClearBanner:
+            C_chara::draw();
+            if (newRecord) drawNewRecord();
+            return;
+        default: C_chara::draw(); return;
+    }
+}
+
+void C_hefect::drawPauseMenu() {
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, kPauseDimAlpha);
+    DrawBox(-1, -1, kScreenWidth + 1, kScreenHeight + 1, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    drawPicture(graph, std::min(alpha, kPauseMenuAlpha));
+}
+
+void C_hefect::drawCountdownKeys() const {
+    const std::string keys = Tr(TextId::kCountdownKeys,
+                                {KeyLabel(buttonKey[BUTTON_UP]), KeyLabel(buttonKey[BUTTON_DOWN])});
+    DrawGameText(kScreenWidth / 2, kCountdownKeysY, keys, TextAlign::kCentre);
+}
+
+// Twice the size of the game's other words, on a dark band under the banner.
+void C_hefect::drawNewRecord() const {
+    const char* words = Tr(TextId::kNewRecord);
+    const int centre = kScreenWidth / 2;
+    const int half = TextWidth(words) + 14;
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 170);
+    DrawBox(centre - half, kNewRecordY - 4, centre + half, kNewRecordY + 2 * kTextHeight + 2,
+            GetColor(58, 40, 52), 1);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    DrawGameText(centre, kNewRecordY, words, TextAlign::kCentre, kNewRecordColour, 255, 2);
 }
 
 C_pdie::C_pdie(double atX, double atY, double hitX, double hitY) : hitX_(hitX), hitY_(hitY) {

@@ -17,10 +17,12 @@ class C_hefect : public C_chara {
 
     C_hefect(double atX, double atY, int kind);
     void update() override;
+    void draw() override;
 
     int effectKind;
-    int effectCount = 0;  // frames (countdown, goal, closing) or the menu cursor
-    int effectDone = 0;   // the menu or screen has acted on its decide button
+    int effectCount = 0;     // frames (countdown, goal, closing) or the menu cursor
+    int effectDone = 0;      // the menu or screen has acted on its decide button
+    bool newRecord = false;  // drawing only: the banner of a goal that beat the best time
 
   private:
     void countdown();
@@ -29,6 +31,9 @@ class C_hefect : public C_chara {
     void goal();
     void celebrateGoal();
     void closing();
+    void drawPauseMenu();
+    void drawCountdownKeys() const;
+    void drawNewRecord() const;
 };
 
 class C_pdie : public C_chara {

@@ -7,11 +7,13 @@
 #include <numbers>
 
 #include "actors/effects.h"
+#include "common/assists.h"
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/sheet_cells.h"
 #include "platform/system.h"
+#include "records/assisted_records.h"
 #include "records/records.h"
 #include "world/draw_order.h"
 #include "world/hit_test.h"
@@ -294,8 +296,12 @@ void C_monoMan::endRun() {
         PushObject(std::make_unique<C_hefect>(kScreenCentreX, kScreenCentreY, C_hefect::kGameOver));
         if (gameMode == kModeEndless) {
             const int score = ScoreOf(runDistance);
-            if (score > bestDistance) bestDistance = score;
-            WriteSaveFile();
+            if (runAssists.Any()) {
+                KeepAssistedResult(kModeEndless, score);  // apart: datasave.dat stays as it was
+            } else {
+                if (score > bestDistance) bestDistance = score;
+                WriteSaveFile();
+            }
         }
     }
     if (endTimer == kRetryMenuFrame) {

@@ -44,8 +44,9 @@ double GhostDistance(std::size_t step) {
 
 void DrawGhost() {
     if (track.empty() || !ShowsGhost()) return;
-    const C_obj* player = FindObject("zenta");
-    if (!player) return;
+    const auto* player = dynamic_cast<const C_chara*>(FindObject("zenta"));
+    // While the player blinks after a hit, the blinking cat stays the one cat to see.
+    if (!player || player->damageTimer > 0) return;
     const auto step = static_cast<std::size_t>(runTime / kFrameMilliseconds);
     const TrackPoint& point = track[std::min(step, track.size() - 1)];
     const double x = player->x + GhostDistance(step) - runDistance;

@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "common/sheet_cells.h"
 #include "world/draw_order.h"
+#include "world/objlist.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ void C_you::update() {
 // last running picture and its place in the list.
 void C_you::draw() {
     if (playState == kPlayOver) {
-        drawPicture(charaHandles[chara_cell::kRivalCatch], alpha);
+        // Where the caught cat is, in the air too, not on the ground under it.
+        const C_obj* cat = FindObject("zenta");
+        drawPicture(charaHandles[chara_cell::kRivalCatch], alpha, 0, cat ? cat->y - y : 0);
     } else {
         C_chara::draw();
     }

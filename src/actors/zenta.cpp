@@ -7,6 +7,7 @@
 #include "actors/effects.h"
 #include "actors/hit_flash.h"
 #include "actors/you.h"
+#include "common/assists.h"
 #include "common/handles.h"
 #include "common/input.h"
 #include "common/loop_mode.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double kCourseLength[kCourseCount] = {7000, 10000, 12000};
 constexpr double kFastRunDistance = 20000;
 constexpr double kGravity = 0.5;
 constexpr double kJumpSpeed = -12.0;
@@ -29,6 +29,7 @@ constexpr double kCatchGap = 32;  // the rival this close behind catches the pla
 constexpr int kCountdownFrames = 120;
 constexpr int kCountdownBeeps[] = {30, 60, 90};
 constexpr int kHitProtectionFrames = 100;
+constexpr int kSteadyBlink = 150;
 
 // A slide lasts 45 frames at speed 1.0 (fewer when faster) with a low, wide box, then a
 // cool-down of 10 frames (fewer when faster) in which no new slide starts. slideState counts
@@ -154,7 +155,12 @@ void C_zenta::checkCourse() {
 // alpha the blink steps is left as it is.
 void C_zenta::draw() {
     const int sinceHit = damageTimer > 0 ? kHitProtectionFrames - damageTimer : kHitFlashFrames;
-    drawPicture(graph, sinceHit < kHitFlashFrames ? 255 : alpha);
+    // Caught in the air, the cat is dazed at once, not when it lands.
+    const int picture = playState == kPlayOver ? charaHandles[chara_cell::kPlayerCaught] : graph;
+    // With reduced flashing the cat shows half see-through instead of blinking ten times a
+    // second.
+    const int blinking = runAssists.reducedFlashing && damageTimer > 0 ? kSteadyBlink : alpha;
+    drawPicture(picture, sinceHit < kHitFlashFrames ? 255 : blinking);
     DrawHitFlash(*this, touchX, touchY, sinceHit);
 }
 

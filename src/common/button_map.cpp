@@ -1,6 +1,7 @@
 #include "common/button_map.h"
 
 #include "common/little_endian.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -40,4 +41,19 @@ std::array<std::uint8_t, kButtonMapBytes> EncodeButtonMap(const ButtonMap& map) 
         WriteInt32LE(&bytes[32 + 4 * b], map.key[b]);
     }
     return bytes;
+}
+
+namespace {
+
+constexpr const char* kDirectionSlots[] = {"down", "left", "right", "up"};
+constexpr int kFirstPadButtonSlot = 4;
+
+}  // namespace
+
+std::string PadSlotName(int slot) {
+    if (slot >= 0 && slot < kFirstPadButtonSlot) return kDirectionSlots[slot];
+    if (slot >= kFirstPadButtonSlot && slot < kPadSlots) {
+        return kPadButtonNames[slot - kFirstPadButtonSlot];
+    }
+    return "?";
 }

@@ -33,6 +33,10 @@ struct ButtonMap {
 
 ButtonMap DefaultButtonMap();
 
+// A joypad slot's name: "down", "left", "right", "up", then the pad's buttons ("START", "A"...);
+// "?" outside 0..15.
+std::string PadSlotName(int slot);
+
 // Why a file cannot be used, or the map it holds.
 struct ButtonMapParse {
     std::optional<ButtonMap> map;

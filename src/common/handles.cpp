@@ -8,6 +8,7 @@ int bigHandles[kBigCells];
 int smallHandles[kSmallCells];
 int menuHandles[kMenuCells];
 int enemyHandles[kEnemyCells];
+int panelHandles[kPanelCells];
 
 int seJanp, seTomar, seAito, seTdamage, seMawa, seThunder, seKansei, seDo, seSo;
 

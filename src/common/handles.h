@@ -14,7 +14,10 @@ extern int charaHandlesRev[kCharaCells];  // the same cells mirrored, for facing
 extern int bigHandles[kBigCells];         // full-screen pictures
 extern int smallHandles[kSmallCells];     // digits, items, signs
 extern int menuHandles[kMenuCells];       // one menu picture per cursor position
-extern int enemyHandles[kEnemyCells];     // things, goal, countdown, life gauge, things' motion
+extern int enemyHandles[kEnemyCells];
+inline constexpr int kPanelCells = 2;
+extern int panelHandles[kPanelCells];  // the options screen's card, and its chosen row's bar     //
+                                       // things, goal, countdown, life gauge, things' motion
 
 extern int seJanp, seTomar, seAito, seTdamage, seMawa, seThunder, seKansei, seDo, seSo;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -86,6 +87,13 @@ void LoadButtonMap() {
     }
     UseButtonMap(*parsed.map);
 }
+
+bool SaveButtonMap(std::string* why) {
+    const auto bytes = EncodeButtonMap(CurrentButtonMap());
+    return WriteFileAtomically(kConfigFile, bytes, why);
+}
+
+bool capturingKey = false;
 
 void UpdateKeyCounters() {
     char keys[kKeyCodes] = {};

@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/button_map.h"
 
 inline constexpr int kKeyEscape = 1;  // scan code of Escape, read directly by the frame loop
+inline constexpr int kKeyM = 0x32;    // M mutes, unless a button has it
 
 extern int keyCount[kKeyCodes];  // frames each key has been down, counting this one
 extern int padCount[kPadSlots];  // the same for joypad slots, with the buttons' keys merged in
@@ -23,6 +25,12 @@ ButtonMap CurrentButtonMap();
 // Reads configsave.dat; a missing file gives the defaults silently, an unusable one gives the
 // defaults with a message on the log.
 void LoadButtonMap();
+// Writes the map in use to configsave.dat, replaced in one step; false with the reason.
+bool SaveButtonMap(std::string* why = nullptr);
+
+// While the options screen waits for the key a button is to get, Escape and M are keys like the
+// others: they neither end the game nor mute, and the screen says why they cannot be buttons.
+extern bool capturingKey;
 
 void UpdateKeyCounters();  // also takes windowActive
 void UpdatePadCounters();

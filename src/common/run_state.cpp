@@ -1,5 +1,8 @@
 #include "common/run_state.h"
 
+#include "common/assists.h"
+#include "common/settings.h"
+
 int playState = kPlayRunning;
 int gameMode = kModeEndless;
 double gameSpeed = 1.0;
@@ -7,6 +10,8 @@ double runDistance = 0.0;
 double rivalDistance = 0.0;
 int runTime = 0;
 int lifeCount = kMaxLives;
+Assists runAssists;
+std::optional<Assists> replayAssists;
 
 bool IsCourseMode() { return gameMode >= 0 && gameMode < kCourseCount; }
 
@@ -18,4 +23,5 @@ void ResetRunState() {
     runTime = 0;
     runDistance = 0.0;
     lifeCount = kMaxLives;
+    runAssists = replayAssists.value_or(settings.assists);
 }

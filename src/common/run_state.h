@@ -14,6 +14,7 @@ inline constexpr int kModeMiddleCourse = 1;
 inline constexpr int kModeLongCourse = 2;
 inline constexpr int kModeEndless = 3;
 inline constexpr int kCourseCount = 3;
+inline constexpr double kCourseLength[kCourseCount] = {7000, 10000, 12000};  // pixels to the goal
 
 inline constexpr int kMaxRunTime = 599999;  // milliseconds, just under ten minutes
 inline constexpr int kMaxLives = 3;         // lives at the start of a run, and at most

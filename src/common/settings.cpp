@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "common/input.h"
+#include "common/picture_language.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -15,8 +17,6 @@ Settings settings;
 
 namespace {
 
-constexpr int kKeyM = 0x32;  // DirectInput scan code
-
 std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return "";
@@ -24,35 +24,56 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-bool ReadVolume(std::string_view value, int& volume) {
-    const auto read = VolumeFromText(value);
-    if (read) volume = *read;
-    return read.has_value();
-}
-
-bool ReadSwitch(std::string_view value, bool& on) {
-    const auto read = SwitchFromText(value);
-    if (read) on = *read;
+template <typename T>
+bool ReadWith(std::optional<T> (*parse)(std::string_view), std::string_view value, T& into) {
+    const auto read = parse(value);
+    if (read) into = *read;
     return read.has_value();
 }
 
 // One "name value" line into the settings; false when it is not one of theirs.
 bool ReadLine(const std::string& name, const std::string& value, Settings& into) {
-    if (name == "music") return ReadVolume(value, into.musicVolume);
-    if (name == "effects") return ReadVolume(value, into.effectsVolume);
-    if (name == "mute") return ReadSwitch(value, into.muted);
-    if (name == "ghost") return ReadSwitch(value, into.ghost);
+    if (name == "music") return ReadWith(VolumeFromText, value, into.musicVolume);
+    if (name == "effects") return ReadWith(VolumeFromText, value, into.effectsVolume);
+    if (name == "mute") return ReadWith(SwitchFromText, value, into.muted);
+    if (name == "ghost") return ReadWith(SwitchFromText, value, into.ghost);
+    if (name == "language") return ReadWith(LanguageFromCode, value, into.language);
+    if (name == "window-scale") return ReadWith(WindowScaleFromText, value, into.windowScale);
+    if (name == "full-screen") return ReadWith(SwitchFromText, value, into.fullScreen);
+    if (name == "assist-speed") return ReadWith(AssistSpeedFromText, value, into.assists.speed);
+    if (name == "assist-invincible")
+        return ReadWith(SwitchFromText, value, into.assists.invincible);
+    if (name == "reduced-flashing")
+        return ReadWith(SwitchFromText, value, into.assists.reducedFlashing);
     return false;
 }
+
+std::optional<int> NumberIn(std::string_view text, int least, int most) {
+    int read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (read < least || read > most) return std::nullopt;
+    return read;
+}
+
+void (*settingsListener)(const Settings&, const Settings&) = nullptr;
 
 }  // namespace
 
 std::optional<int> VolumeFromText(std::string_view text) {
-    int read = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (read < 0 || read > kLoudestVolume) return std::nullopt;
-    return read;
+    return NumberIn(text, 0, kLoudestVolume);
+}
+
+std::optional<int> WindowScaleFromText(std::string_view text) {
+    return NumberIn(text, 0, kLargestWindowScale);
+}
+
+std::optional<int> AssistSpeedFromText(std::string_view text) {
+    const auto speed = NumberIn(text, 0, 100);
+    if (!speed || std::find(std::begin(kAssistSpeeds), std::end(kAssistSpeeds), *speed) ==
+                      std::end(kAssistSpeeds))
+        return std::nullopt;
+    return speed;
 }
 
 std::optional<bool> SwitchFromText(std::string_view text) {
@@ -63,8 +84,8 @@ std::optional<bool> SwitchFromText(std::string_view text) {
 
 const char* SwitchText(bool on) { return on ? "on" : "off"; }
 
-SettingsParse ParseSettings(std::string_view text) {
-    SettingsParse parse;
+SettingsParse ParseSettings(std::string_view text, const Settings& start) {
+    SettingsParse parse{start, {}};
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -81,30 +102,44 @@ SettingsParse ParseSettings(std::string_view text) {
 }
 
 std::string EncodeSettings(const Settings& s) {
-    return "# ぽこたんらん！ settings: volumes 0..10 (10 the game's own), on or off\n"
-           "music " +
-           std::to_string(s.musicVolume) +
-           "\n"
-           "effects " +
-           std::to_string(s.effectsVolume) +
-           "\n"
-           "mute " +
-           SwitchText(s.muted) +
-           "\n"
-           "ghost " +
-           SwitchText(s.ghost) + "\n";
+    std::string text =
+        "# ぽこたんらん！ settings: volumes 0..10 (10 the game's own), on or off, language ja or "
+        "en,\n# window-scale 0 (the largest) to 8, assist-speed 100, 90, 80 or 70 (percent)\n";
+    const auto line = [&text](const char* name, const std::string& value) {
+        text += std::string(name) + " " + value + "\n";
+    };
+    line("music", std::to_string(s.musicVolume));
+    line("effects", std::to_string(s.effectsVolume));
+    line("mute", SwitchText(s.muted));
+    line("ghost", SwitchText(s.ghost));
+    line("language", LanguageCode(s.language));
+    line("window-scale", std::to_string(s.windowScale));
+    line("full-screen", SwitchText(s.fullScreen));
+    line("assist-speed", std::to_string(s.assists.speed));
+    line("assist-invincible", SwitchText(s.assists.invincible));
+    line("reduced-flashing", SwitchText(s.assists.reducedFlashing));
+    return text;
 }
 
 void LoadSettings() {
+    const Settings before = settings;
     settings = {};
+    settings.language = SystemLanguage();
     if (const auto bytes = ReadSmallFile(kSettingsFile, kLargestSettingsFile)) {
-        const SettingsParse parse = ParseSettings(std::string(bytes->begin(), bytes->end()));
+        const SettingsParse parse =
+            ParseSettings(std::string(bytes->begin(), bytes->end()), settings);
         settings = parse.settings;
         for (const std::string& problem : parse.problems)
             printfDx("%s: %s is not a setting the game knows; left as it was\n", kSettingsFile,
                      problem.c_str());
     }
     ApplySoundSettings();
+    ShowLanguage(settings.language);
+    if (settingsListener) settingsListener(before, settings);
+}
+
+void SetSettingsListener(void (*listener)(const Settings&, const Settings&)) {
+    settingsListener = listener;
 }
 
 bool SaveSettings(const Settings& s, const std::string& path, std::string* why) {
@@ -119,8 +154,11 @@ void ApplySoundSettings() {
 
 bool ChangeSettings(const Settings& wanted) {
     if (wanted == settings) return true;
+    const Settings before = settings;
     settings = wanted;
     ApplySoundSettings();
+    ShowLanguage(settings.language);
+    if (settingsListener) settingsListener(before, settings);
     std::string why;
     if (SaveSettings(settings, kSettingsFile, &why)) return true;
     LogToConsole("the settings are not kept: %s", why.c_str());
@@ -128,7 +166,7 @@ bool ChangeSettings(const Settings& wanted) {
 }
 
 void ToggleMuteOnKey() {
-    if (keyCount[kKeyM] != 1) return;
+    if (keyCount[kKeyM] != 1 || capturingKey) return;
     for (const int key : buttonKey) {
         if (key == kKeyM) return;
     }

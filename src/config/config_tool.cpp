@@ -25,11 +25,18 @@ constexpr const char* kUsage =
     "       pokotan-config [--file FILE] volume music|effects 0..10\n"
     "       pokotan-config [--file FILE] mute on|off\n"
     "       pokotan-config [--file FILE] ghost on|off\n"
+    "       pokotan-config [--file FILE] language ja|en\n"
+    "       pokotan-config [--file FILE] window-scale 0..8 | full-screen on|off\n"
+    "       pokotan-config [--file FILE] assist-speed 100|90|80|70\n"
+    "       pokotan-config [--file FILE] assist-invincible on|off | reduced-flashing on|off\n"
     "       pokotan-config keys | pads | help\n"
     "Shows or changes which key and which pad button each of the game's buttons listens to,\n"
     "in configsave.dat of the current folder (or FILE), and the sound's volumes (10 is the\n"
-    "game's own), the mute (M in the game) and the ghost of a course's best run, in\n"
-    "settings.txt beside it. The game reads both when it starts.\n"
+    "game's own), the mute (M in the game), the ghost of a course's best run, the language,\n"
+    "the window and the assists, in settings.txt beside it. The game reads both when it\n"
+    "starts, and its options screen (the pause button on the title) sets the same.\n"
+    "A run played with an assist (slower, invincible or with softer flashes) is kept apart\n"
+    "from the plain records.\n"
     "  BUTTON  left right jump slide decide back pause extra\n"
     "          (or up down z x c a, the keys they have at first)\n"
     "  KEY     a key name such as UP, Z, SPACE, LSHIFT, NUMPAD5 ('pokotan-config keys')\n"
@@ -50,8 +57,6 @@ constexpr ButtonNames kButtons[] = {
 };
 
 // Pad slots 0..3 are the directions; slot 4 + k is pad button k.
-constexpr const char* kDirectionSlots[] = {"down", "left", "right", "up"};
-constexpr int kFirstPadButtonSlot = 4;
 
 struct ReservedKey {
     const char* name;
@@ -226,14 +231,6 @@ std::optional<int> PadSlotFromName(const std::string& name) {
         if (Upper(name) == Upper(PadSlotName(slot))) return slot;
     }
     return std::nullopt;
-}
-
-std::string PadSlotName(int slot) {
-    if (slot >= 0 && slot < kFirstPadButtonSlot) return kDirectionSlots[slot];
-    if (slot >= kFirstPadButtonSlot && slot < kPadSlots) {
-        return kPadButtonNames[slot - kFirstPadButtonSlot];
-    }
-    return "?";
 }
 
 ConfigOutcome WrongCommand(const std::string& problem) {

@@ -16,7 +16,6 @@ const char* ButtonName(Button button);
 // A pad slot by number (0..15) or by name: the directions "down", "left", "right", "up" and
 // the pad buttons ("A", "START", "LEFTSHOULDER", ...), any case.
 std::optional<int> PadSlotFromName(const std::string& name);
-std::string PadSlotName(int slot);
 
 struct ConfigOutcome {
     int exitCode = 0;  // 0 done, 1 the file could not be written, 2 a wrong command

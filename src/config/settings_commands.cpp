@@ -1,15 +1,20 @@
 #include "config/settings_commands.h"
 
+#include <utility>
+
 #include "common/settings.h"
 #include "platform/files.h"
 
 namespace {
 
-// The settings the game would use with the file as it is, and what it would not understand.
+// The settings the game would use with the file as it is (the system's language when the file
+// names none), and what it would not understand.
 SettingsParse Load(const std::string& path) {
+    Settings start;
+    start.language = SystemLanguage();
     const auto bytes = ReadSmallFile(path.c_str(), kLargestSettingsFile);
-    if (!bytes) return {};
-    return ParseSettings(std::string(bytes->begin(), bytes->end()));
+    if (!bytes) return {start, {}};
+    return ParseSettings(std::string(bytes->begin(), bytes->end()), start);
 }
 
 std::string Described(const std::string& path, const SettingsParse& loaded) {
@@ -21,6 +26,12 @@ std::string Described(const std::string& path, const SettingsParse& loaded) {
     out += "effects volume  " + std::to_string(s.effectsVolume) + " of 10\n";
     out += std::string("mute            ") + SwitchText(s.muted) + "\n";
     out += std::string("ghost           ") + SwitchText(s.ghost) + "\n";
+    out += std::string("language        ") + LanguageCode(s.language) + "\n";
+    out += "window-scale    " + std::to_string(s.windowScale) + " (0: the largest that fits)\n";
+    out += std::string("full-screen     ") + SwitchText(s.fullScreen) + "\n";
+    out += "assist-speed    " + std::to_string(s.assists.speed) + " %\n";
+    out += std::string("assist-invincible ") + SwitchText(s.assists.invincible) + "\n";
+    out += std::string("reduced-flashing  ") + SwitchText(s.assists.reducedFlashing) + "\n";
     return out;
 }
 
@@ -31,6 +42,24 @@ ConfigOutcome Save(const std::string& path, const Settings& changed) {
                 "pokotan-config: cannot write " + path + " (" + why + "); it is left as it was\n"};
     }
     return {0, "saved " + Described(path, {changed, {}}), ""};
+}
+
+constexpr std::pair<const char*, const char*> kValues[] = {
+    {"mute", "on or off"},
+    {"ghost", "on or off"},
+    {"language", "ja or en"},
+    {"window-scale", "0 (the largest that fits) to 8"},
+    {"full-screen", "on or off"},
+    {"assist-speed", "100, 90, 80 or 70"},
+    {"assist-invincible", "on or off"},
+    {"reduced-flashing", "on or off"},
+};
+
+const char* ValuesOf(const std::string& command) {
+    for (const auto& [name, values] : kValues) {
+        if (command == name) return values;
+    }
+    return nullptr;
 }
 
 // Applies a change to the file's settings; a wrong value changes nothing.
@@ -44,9 +73,12 @@ std::optional<ConfigOutcome> Change(const std::string& path,
             return WrongCommand("volume needs music or effects and a number 0..10");
         (words[1] == "music" ? changed.musicVolume : changed.effectsVolume) = *volume;
     } else {
-        const auto on = words.size() == 2 ? SwitchFromText(words[1]) : std::nullopt;
-        if (!on) return WrongCommand(command + " needs on or off");
-        (command == "mute" ? changed.muted : changed.ghost) = *on;
+        // Every other setting is "name value", as its line in the file.
+        const SettingsParse line =
+            words.size() == 2 ? ParseSettings(command + " " + words[1], changed) : SettingsParse{};
+        if (words.size() != 2 || !line.problems.empty())
+            return WrongCommand(command + " needs " + ValuesOf(command));
+        changed = line.settings;
     }
     return Save(path, changed);
 }
@@ -59,6 +91,6 @@ std::optional<ConfigOutcome> RunSettingsCommand(const std::string& path,
     const std::string& command = words[0];
     if (command == "settings" && words.size() == 1)
         return ConfigOutcome{0, Described(path, Load(path)), ""};
-    if (command == "volume" || command == "mute" || command == "ghost") return Change(path, words);
+    if (command == "volume" || ValuesOf(command)) return Change(path, words);
     return std::nullopt;
 }

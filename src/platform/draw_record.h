@@ -32,7 +32,7 @@ struct DrawCall {
     bool mirrored = false;     // Picture: left-right mirrored
     bool blend = false;        // alpha blending; otherwise the pixels are copied
     std::uint8_t alpha = 255;  // how opaque the whole call is
-    std::uint32_t color = 0;   // boxes: 0xRRGGBB
+    std::uint32_t color = 0;   // boxes: 0xRRGGBB; pictures: the tint (0xFFFFFF: none)
 
     bool operator==(const DrawCall&) const = default;
 };

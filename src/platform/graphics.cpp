@@ -241,6 +241,9 @@ void RecordPicture(const Cell& cell, const SDL_FRect& target, double degrees, in
     call.degrees = degrees;
     call.mirrored = turnFlag != 0;
     call.blend = transFlag != 0;
+    const SDL_Color& bright = images().bright;
+    call.color = static_cast<std::uint32_t>(bright.r) << 16 |
+                 static_cast<std::uint32_t>(bright.g) << 8 | bright.b;
     call.alpha = CurrentAlpha();
     Record(call);
 }

@@ -1,7 +1,12 @@
 #include "platform/system.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <random>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/frame.h"
@@ -115,6 +120,23 @@ int GetWindowActiveFlag() {
 int GetNowCount(int) { return State().mode->Clock(); }
 
 void Sleep(int milliseconds) { State().mode->Wait(milliseconds); }
+
+std::string SystemLocale() {
+#ifdef __EMSCRIPTEN__
+    // The browser's first preferred language, told apart only as Japanese or not.
+    const int japanese = EM_ASM_INT({
+        const first = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+        return first.toLowerCase().split("-")[0] == "ja" ? 1 : 0;
+    });
+    return japanese ? "ja" : "en";
+#else
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "";
+#endif
+}
 
 int GetRand(int max) {
     auto& random = Generator();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int DX_SCREEN_BACK = -2;
 
@@ -22,6 +23,11 @@ int DxLib_Init();  // 0 on success, -1 when the window (or the headless frame) c
 int DxLib_End();
 int SetDrawScreen(int screen);  // only DX_SCREEN_BACK is supported
 
+// The window's size: that whole multiple of 512 x 384 (0: the largest that fits the desktop,
+// as it opens); the times it got, or -1 without a desktop window (headless, a web page).
+int SetWindowScale(int scale);
+// Full screen on or off, as F11 switches it; -1 without a window.
+int SetFullScreen(bool full);
 // Pumps window and device events: 0 while running, -1 once the window has been closed.
 // F11 and Alt+Enter switch between the window and borderless full screen here.
 int ProcessMessage();
@@ -30,6 +36,10 @@ int ProcessMessage();
 // hidden); changes only in ProcessMessage. Focus lost and back since the last call still gives
 // 0 once.
 int GetWindowActiveFlag();
+
+// The player's locale: the first set of LC_ALL, LC_MESSAGES and LANG, as the C library takes
+// them (in a web page, "ja" or "en" by the browser's first preferred language); "" when none.
+std::string SystemLocale();
 
 int GetNowCount(int useRdtsc = 0);  // milliseconds since start-up
 void Sleep(int milliseconds);

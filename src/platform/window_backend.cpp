@@ -2,6 +2,7 @@
 // focus, the pacing of the flip, the keyboard and the pad, and the sound device.
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <bitset>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/pad.h"
+#include "platform/system.h"
 #include "platform/window_math.h"
 
 using platform::State;
@@ -27,7 +29,12 @@ struct Window {
     // Keys that went down since the game last read them: a tap shorter than a frame still
     // reads as down once.
     std::bitset<SDL_NUM_SCANCODES> tappedKeys;
+    int pacedFor = -1;  // the frame interval the retrace was last chosen for
 };
+
+// The retrace shows a frame every 16.7 ms: it may pace only the game's own 16 ms frames, never
+// the longer ones of a slower game.
+constexpr int kRetraceFrameMs = 16;
 
 Window& window() {
     static Window state;
@@ -93,7 +100,9 @@ void ChooseVsync() {
     const int display = SDL_GetWindowDisplayIndex(window().window);
     const int refreshHz =
         display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-    if (VsyncPacesAt(refreshHz) && SDL_RenderSetVSync(renderer, 1) == 0) {
+    window().pacedFor = State().flipIntervalMs;
+    const bool ownPace = State().flipIntervalMs == kRetraceFrameMs;
+    if (ownPace && VsyncPacesAt(refreshHz) && SDL_RenderSetVSync(renderer, 1) == 0) {
         window().pacer.RetraceOn(refreshHz);  // said once it has kept its pace for a second
         return;
     }
@@ -168,6 +177,13 @@ void ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         printfDx("cannot switch full screen: %s\n", SDL_GetError());
     }
+}
+
+// Full screen as asked, when it is not so already.
+void FollowFullScreen(bool full) {
+    SDL_Window* win = window().window;
+    const bool now = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (now != full) ToggleFullscreen();
 }
 
 bool IsEnter(SDL_Scancode key) {
@@ -340,6 +356,9 @@ class WindowMode final : public platform::Backend {
     void PumpEvents() override {
         auto& win = window();
         bool shown = false;
+#ifndef __EMSCRIPTEN__
+        if (win.pacedFor != State().flipIntervalMs && State().renderer) ChooseVsync();
+#endif
         if (!win.hidden) {
             shown = win.pacer.BeginFrame(PacedInterval(), State().lateInput);
         } else {
@@ -417,4 +436,26 @@ class WindowMode final : public platform::Backend {
 platform::Backend& platform::WindowBackend() {
     static WindowMode mode;
     return mode;
+}
+
+int SetWindowScale(int scale) {
+#ifndef __EMSCRIPTEN__
+    SDL_Window* win = window().window;
+    if (!win) return -1;
+    const WindowSize largest = OpeningWindowSize(UsableDesktop(), 1.0);
+    const int most = std::max(1, largest.width / kFrameWidth);
+    const int times = scale <= 0 ? most : std::min(scale, most);
+    SDL_SetWindowSize(win, kFrameWidth * times, kFrameHeight * times);
+    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return times;
+#else
+    (void)scale;
+    return -1;
+#endif
+}
+
+int SetFullScreen(bool full) {
+    if (!window().window) return -1;
+    FollowFullScreen(full);
+    return 0;
 }

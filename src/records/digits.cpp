@@ -1,6 +1,7 @@
 #include "records/digits.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/handles.h"
 #include "common/run_state.h"
@@ -67,6 +68,13 @@ std::array<int, 6> DistanceCells(int distance) {
             Digit(n / 10 % 10), Digit(n % 10),        kUnit};
 }
 
+std::string TimeText(int milliseconds) {
+    const int t = std::clamp(milliseconds, 0, kMaxRunTime);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d.%03d", t / 60000, t / 1000 % 60, t % 1000);
+    return text;
+}
+
 void DrawTimeDigits(double left, double y, int milliseconds, double scale) {
     DrawTimeCells(left, y, TimeCells(milliseconds), scale);
 }
@@ -75,13 +83,26 @@ void DrawNoTime(double left, double y, double scale) {
     DrawTimeCells(left, y, NoTimeCells(), scale);
 }
 
+std::array<int, 6> NoDistanceCells() { return {kDash, kDash, kDash, kDash, kDash, kUnit}; }
+
+namespace {
+
 // The unit stands a little apart from the digits.
-void DrawDistanceDigits(double left, double y, int distance, double scale) {
-    const auto cells = DistanceCells(distance);
+void DrawDistanceCells(double left, double y, const std::array<int, 6>& cells, double scale) {
     double x = left + 48;
     for (std::size_t i = 0; i < 5; ++i) {
         DrawCell(x, y, cells[i], scale);
         x += 16;
     }
     DrawCell(left + 138, y, cells[5], scale);
+}
+
+}  // namespace
+
+void DrawDistanceDigits(double left, double y, int distance, double scale) {
+    DrawDistanceCells(left, y, DistanceCells(distance), scale);
+}
+
+void DrawNoDistance(double left, double y, double scale) {
+    DrawDistanceCells(left, y, NoDistanceCells(), scale);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "world/obj.h"
 
@@ -19,9 +20,14 @@ std::array<int, 8> NoTimeCells();
 // The cells of a distance: five digits with leading zeros, then the unit; clamped to 0..99999.
 std::array<int, 6> DistanceCells(int distance);
 
+// "m:ss.mmm", as the clock shows a time.
+std::string TimeText(int milliseconds);
 // A time in 32-pixel cells 16 pixels apart, the minutes digit centred at (left + 16, y).
 void DrawTimeDigits(double left, double y, int milliseconds, double scale);
 // The same places for a time not kept yet.
 void DrawNoTime(double left, double y, double scale);
 // A distance's digits centred from left + 48 to left + 112, then the unit at left + 138.
 void DrawDistanceDigits(double left, double y, int distance, double scale);
+// The cells of a distance not run yet, -----m, and their places.
+std::array<int, 6> NoDistanceCells();
+void DrawNoDistance(double left, double y, double scale);

@@ -1,11 +1,14 @@
 #include "records/replay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "common/run_state.h"
 #include "platform/files.h"
 #include "records/byte_coding.h"
+#include "records/digits.h"
 
 namespace {
 
@@ -30,6 +33,9 @@ void WriteHeader(ByteWriter& out, const Replay& replay) {
     out.raw(std::span(reinterpret_cast<const std::uint8_t*>(kMagic), sizeof kMagic));
     out.u8(kReplayFormat);
     out.text(replay.gameVersion);
+    out.u8(static_cast<std::uint8_t>(replay.assists.speed));
+    out.u8(static_cast<std::uint8_t>((replay.assists.invincible ? 1 : 0) |
+                                     (replay.assists.reducedFlashing ? 2 : 0)));
     out.u8(static_cast<std::uint8_t>(replay.gameMode));
     out.u32(static_cast<std::uint32_t>(replay.result));
     out.u32(replay.startFrame);
@@ -61,6 +67,17 @@ bool ResultInRange(int gameMode, std::int64_t result) {
     return result >= 0 && result <= (gameMode == kModeEndless ? kMaxScore : kMaxRunTime);
 }
 
+// The assists' two bytes; false for a speed or flags no run can have.
+bool ReadAssists(ByteReader& in, Assists& assists) {
+    const int speed = in.u8();
+    const int flags = in.u8();
+    const bool known = std::find(std::begin(kAssistSpeeds), std::end(kAssistSpeeds), speed) !=
+                       std::end(kAssistSpeeds);
+    if (in.failed() || !known || flags > 3) return false;
+    assists = {speed, (flags & 1) != 0, (flags & 2) != 0};
+    return true;
+}
+
 // The fixed part of the file; false with the problem when it is not a replay this game reads.
 bool ReadHeader(ByteReader& in, Replay& replay, std::uint32_t& frames, std::uint32_t& points,
                 std::string& problem) {
@@ -70,12 +87,16 @@ bool ReadHeader(ByteReader& in, Replay& replay, std::uint32_t& frames, std::uint
         return false;
     }
     const std::uint8_t format = in.u8();
-    if (!in.failed() && format != kReplayFormat) {
+    if (!in.failed() && format != kReplayFormat && format != kPlainReplayFormat) {
         problem = "it is a replay of format " + std::to_string(format) + ", this game reads " +
-                  std::to_string(kReplayFormat);
+                  std::to_string(kPlainReplayFormat) + " and " + std::to_string(kReplayFormat);
         return false;
     }
     replay.gameVersion = in.text();
+    if (format == kReplayFormat && !ReadAssists(in, replay.assists)) {
+        problem = in.failed() ? "it ends too early" : "its header holds values no run can have";
+        return false;
+    }
     replay.gameMode = in.u8();
     const std::uint32_t result = in.u32();
     replay.result = static_cast<int>(result);
@@ -167,9 +188,9 @@ ReplayRead DecodeReplay(std::span<const std::uint8_t> bytes) {
     return {replay, ""};
 }
 
-std::string BestReplayFile(int gameMode) {
+std::string BestReplayFile(int gameMode, bool assisted) {
     const int mode = gameMode >= 0 && gameMode <= kModeEndless ? gameMode : kModeEndless;
-    return std::string("best-") + kModeNames[mode] + ".replay";
+    return std::string("best-") + kModeNames[mode] + (assisted ? "-assisted" : "") + ".replay";
 }
 
 ReplayRead ReadReplayFile(const std::string& path) {
@@ -185,10 +206,7 @@ std::string ReplayTitle(int gameMode, int result) {
     const int mode = gameMode >= 0 && gameMode <= kModeEndless ? gameMode : kModeEndless;
     if (mode == kModeEndless)
         return std::string(kTitles[mode]) + " " + std::to_string(result) + " m";
-    char time[16];
-    std::snprintf(time, sizeof time, "%d:%02d.%03d", result / 60000, result / 1000 % 60,
-                  result % 1000);
-    return std::string(kTitles[mode]) + " " + time;
+    return std::string(kTitles[mode]) + " " + TimeText(result);
 }
 
 bool BetterResult(int gameMode, int result, int than) {
@@ -201,7 +219,7 @@ bool SaveBestReplay(const Replay& replay, std::string* why) {
         if (why) *why = "another copy of the game held the records' lock";
         return false;
     }
-    const std::string path = BestReplayFile(replay.gameMode);
+    const std::string path = BestReplayFile(replay.gameMode, replay.assists.Any());
     const ReplayRead kept = ReadReplayFile(path);
     if (kept.replay && kept.replay->gameMode == replay.gameMode &&
         !BetterResult(replay.gameMode, replay.result, kept.replay->result)) {

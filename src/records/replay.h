@@ -5,7 +5,10 @@
 // for the ghost of a course's best run.
 //
 // The file, little-endian throughout:
-//   "PKRP", format (1), the game's version (a byte of length and its text)
+//   "PKRP", format (2), the game's version (a byte of length and its text)
+//   the assists the run was played with (format 2 only; a format 1 file is a plain run): the
+//     speed in percent (100, 90, 80, 70) and a byte of flags (bit 0 invincible, bit 1 reduced
+//     flashing)
 //   mode (0..2 the courses, 3 endless), result (u32: the course's time in milliseconds, or the
 //   endless run's metres), start frame (u32: the frame number the run started at), the random
 //   numbers' seed (u32) and draws (u64), the records at the start (datasave.dat's 20 bytes), the
@@ -25,12 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "common/assists.h"
 #include "common/button_map.h"
 #include "common/input.h"
 #include "platform/system.h"
 #include "records/records.h"
 
-inline constexpr std::uint8_t kReplayFormat = 1;
+inline constexpr std::uint8_t kReplayFormat = 2;
+inline constexpr std::uint8_t kPlainReplayFormat = 1;  // before the assists: read as plain runs
 inline constexpr std::uint8_t kNoCell = 255;
 inline constexpr double kTrackScale = 16;  // a track's distances are in sixteenths of a pixel
 // Ten hours of frames: beyond any run (the endless run's longest takes about three), small
@@ -59,6 +64,7 @@ struct Replay {
     SaveRecord records;
     ButtonMap buttons;
     InputCounters counters;
+    Assists assists;
     std::vector<FrameInput> inputs;
     std::vector<TrackPoint> track;
 
@@ -73,15 +79,16 @@ struct ReplayRead {
 ReplayRead DecodeReplay(std::span<const std::uint8_t> bytes);
 
 // The file that keeps the best run of a mode: best-short.replay, best-normal.replay,
-// best-long.replay, best-endless.replay in the game's folder.
-std::string BestReplayFile(int gameMode);
+// best-long.replay, best-endless.replay in the game's folder; a run played with an assist is
+// kept apart, in best-short-assisted.replay and so on (never the ghost).
+std::string BestReplayFile(int gameMode, bool assisted = false);
 // Reads a replay file; a missing, damaged or foreign file gives the reason instead (for a missing
 // one, kNoReplayFile).
 inline constexpr const char* kNoReplayFile = "there is no such file";
 ReplayRead ReadReplayFile(const std::string& path);
-// Keeps the run as its mode's best, unless the file already holds one at least as good (another
-// copy of the game may have saved it); under the records' lock, replaced in one step. False with
-// the reason when it could not be written.
+// Keeps the run as its mode's best (an assisted run as its mode's assisted best), unless the file
+// already holds one at least as good (another copy of the game may have saved it); under the
+// records' lock, replaced in one step. False with the reason when it could not be written.
 bool SaveBestReplay(const Replay& replay, std::string* why = nullptr);
 // How a kept run is named to the player: its mode and its result, "NORMAL 1:24.384" for a
 // course's time (m:ss.mmm, as the game shows it) and "ENDLESS 512 m" for a distance.

@@ -8,7 +8,9 @@
 #include "common/handles.h"
 #include "common/loop_mode.h"
 #include "common/run_state.h"
+#include "common/settings.h"
 #include "platform/log.h"
+#include "records/assisted_records.h"
 #include "stage/fades.h"
 #include "stage/stage_table.h"
 #include "world/objlist.h"
@@ -24,7 +26,6 @@ struct Watching {
     Replay replay;
     bool started = false;
     std::size_t next = 0;  // the frame of the replay that comes next
-    bool endSaid = false;
 };
 
 std::optional<Recording> recording;
@@ -42,6 +43,7 @@ void BeginRecording() {
     replay.records = CurrentRecords();
     replay.buttons = CurrentButtonMap();
     replay.counters = SaveCounters();
+    replay.assists = settings.assists;  // the run's, as its stage start takes them
 }
 
 // The scene as every run's stage finds it: the fade-out that led to it, black and about to
@@ -121,7 +123,7 @@ void StartReplayFrame() {
 }
 
 void TakeReplayFrameInput() {
-    if (!watching) {
+    if (!watching || ReplayEnded()) {
         UpdateKeyCounters();
         UpdatePadCounters();
         if (recording) recording->replay.inputs.push_back(LastFrameInput());
@@ -130,10 +132,20 @@ void TakeReplayFrameInput() {
     const auto& inputs = watching->replay.inputs;
     UpdateCountersFrom(watching->next < inputs.size() ? inputs[watching->next] : FrameInput{});
     ++watching->next;
-    if (watching->next > inputs.size() && !watching->endSaid) {
-        printfDx("the replay has ended\n");
-        watching->endSaid = true;
-    }
+}
+
+bool ReplayEnded() { return watching && watching->next >= watching->replay.inputs.size(); }
+
+// The player's own buttons and saved records again, as before the replay.
+void StopWatching() {
+    watching.reset();
+    replayAssists.reset();
+    LoadButtonMap();
+    SetRecordsSaved(true);
+}
+
+bool ReplayEndChosen() {
+    return ReplayEnded() && (ButtonPressed(BUTTON_Z) || ButtonPressed(BUTTON_X));
 }
 
 void EndReplayFrame() {
@@ -141,6 +153,8 @@ void EndReplayFrame() {
     NoteTrack(recording->replay.track);
     if (const auto result = RecordMadeThisFrame(recording->recordsBefore)) {
         KeepRecordedRun(*result);
+    } else if (const auto assisted = TakeAssistedResultKept()) {
+        KeepRecordedRun(*assisted);  // kept apart, by the assists the replay carries
     } else if (recording->replay.inputs.size() >= kMostReplayFrames) {
         recording.reset();
     }
@@ -149,6 +163,7 @@ void EndReplayFrame() {
 void WatchReplay(const Replay& replay) {
     recording.reset();
     watching.emplace().replay = replay;
+    replayAssists = replay.assists;
 }
 
 bool WatchingReplay() { return watching.has_value(); }

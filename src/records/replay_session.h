@@ -23,3 +23,10 @@ bool WatchingReplay();
 const Replay* WatchedReplay();
 // Frames of the watched replay still to come.
 int ReplayFramesLeft();
+// The watched replay has played all its frames: from then on the player's own buttons are
+// read, and decide or back leaves it.
+bool ReplayEnded();
+bool ReplayEndChosen();
+// The game is the player's again: no replay is watched from the next frame, the player's
+// button map is read again and records are saved again (the title reads them again).
+void StopWatching();

@@ -1,14 +1,18 @@
 #include "screens/title.h"
 
 #include <memory>
+#include <string>
 
 #include "common/handles.h"
 #include "common/input.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/sheet_cells.h"
+#include "common/text_draw.h"
+#include "common/texts.h"
 #include "records/records.h"
 #include "screens/hiscore.h"
+#include "screens/options.h"
 #include "stage/fades.h"
 #include "stage/stage_table.h"
 #include "world/draw_order.h"
@@ -17,6 +21,9 @@
 namespace {
 
 constexpr double kMenuY = 288;
+constexpr int kKeysY = 360;  // the keys' line, under the menu
+constexpr int kOptionsHintX = 504;
+constexpr int kOptionsHintY = 6;
 
 enum MainMenuItem { kItemCourses, kItemEndless, kItemHighScores, kItemClosing };
 
@@ -37,12 +44,36 @@ C_title::C_title() {
     ReadSaveFile();
 }
 
-// Each screen shows the cursor as it was before this frame's move.
+// Each screen shows the cursor as it was before this frame's move. The options screen, over the
+// menu, takes the buttons while it is open.
 void C_title::update() {
+    if (openOptions()) return;
     if (phase == kPressStart && updatePressStart()) return;
     if (phase == kMainMenu && updateMainMenu()) return;
     if (phase == kCourseSelect) updateCourseSelect();
     if (phase == kHighScores) updateHighScores();
+}
+
+// The pause button opens the options screen from the press-to-start screen and the menus; the
+// menu itself stays as it was.
+bool C_title::openOptions() {
+    if (FindObject("options")) return true;
+    const bool onMenu = phase == kPressStart || phase == kMainMenu || phase == kCourseSelect;
+    if (!onMenu || !ButtonPressed(BUTTON_C)) return false;
+    PushObject(std::make_unique<C_options>());
+    return true;
+}
+
+// Over the menu: the run's keys as the player's own map has them, and how to open the options.
+void C_title::draw() {
+    C_chara::draw();
+    if (phase == kHighScores || phase == kLeaving) return;
+    const std::string keys =
+        Tr(TextId::kTitleKeys, {KeyLabel(buttonKey[BUTTON_UP]), KeyLabel(buttonKey[BUTTON_DOWN]),
+                                KeyLabel(buttonKey[BUTTON_C])});
+    DrawGameText(kScreenWidth / 2, kKeysY, keys, TextAlign::kCentre);
+    DrawGameText(kOptionsHintX, kOptionsHintY,
+                 Tr(TextId::kTitleOptions, {KeyLabel(buttonKey[BUTTON_C])}), TextAlign::kRight);
 }
 
 bool C_title::updatePressStart() {

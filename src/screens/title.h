@@ -13,10 +13,12 @@ class C_title : public C_chara {
 
     C_title();
     void update() override;
+    void draw() override;
 
     int menuCursor = 0;
 
   private:
+    bool openOptions();
     bool updatePressStart();
     bool updateMainMenu();
     void updateCourseSelect();

@@ -1,11 +1,17 @@
 #include "shell/assets.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/input.h"
+#include "common/picture_language.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "common/text_draw.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "records/records.h"
@@ -29,6 +35,9 @@ const SheetFile kSheets[] = {
     {"./gazo/小物.png", "small", smallHandles, kSmallCells, 16, 12, 32, 32, false},
     {"./gazo/選択.png", "menu", menuHandles, kMenuCells, 4, 6, 256, 128, false},
     {"./gazo/敵.png", "enemy", enemyHandles, kEnemyCells, 4, 6, 128, 128, false},
+    {"./gazo/パネル.png", "panel", panelHandles, kPanelCells, 1, 2, 480, 352, false},
+    {"./gazo/文字.png", "glyph", glyphHandles, kGlyphCount, kGlyphAcross, kGlyphDown,
+     kGlyphCellWidth, kGlyphCellHeight, false},
 };
 
 const SoundFile kSounds[] = {
@@ -44,12 +53,33 @@ const SoundFile kSounds[] = {
     {"./oto/piano.mp3", &musicHandles[0], SoundGroup::kMusic},
 };
 
-void LoadSheet(const SheetFile& sheet) {
+bool FileThere(const std::string& path) {
+    const int file = FileRead_open(path.c_str());
+    if (file == 0) return false;
+    FileRead_close(file);
+    return true;
+}
+
+// The sheet's handles from that file; none when it cannot be loaded.
+std::vector<int> LoadedFrom(const SheetFile& sheet, const std::string& path) {
+    std::vector<int> handles(static_cast<std::size_t>(sheet.cells));
     const auto load = sheet.mirrored ? LoadReverseDivGraph : LoadDivGraph;
-    if (load(sheet.path, sheet.cells, sheet.across, sheet.down, sheet.cellWidth, sheet.cellHeight,
-             sheet.handles, 0) != 0) {
-        printfDx("cannot load the picture %s\n", sheet.path);
+    if (load(path.c_str(), sheet.cells, sheet.across, sheet.down, sheet.cellWidth, sheet.cellHeight,
+             handles.data(), 0) != 0) {
+        printfDx("cannot load the picture %s\n", path.c_str());
     }
+    return handles;
+}
+
+// The Japanese sheet, and the English one when the game has it.
+void LoadSheet(const SheetFile& sheet) {
+    std::vector<int> japanese = LoadedFrom(sheet, sheet.path);
+    const std::string english = EnglishSheetPath(sheet);
+    std::vector<int> inEnglish =
+        FileThere(english) ? LoadedFrom(sheet, english) : std::vector<int>{};
+    std::copy(japanese.begin(), japanese.end(), sheet.handles);
+    const std::span<int> shown(sheet.handles, japanese.size());
+    KeepLanguageSheet(sheet.shortName, shown, std::move(japanese), std::move(inEnglish));
 }
 
 void LoadSound(const SoundFile& sound) {
@@ -61,6 +91,12 @@ void LoadSound(const SoundFile& sound) {
 }  // namespace
 
 std::span<const SheetFile> SheetFiles() { return kSheets; }
+
+std::string EnglishSheetPath(const SheetFile& sheet) {
+    const std::string path = sheet.path;
+    const std::size_t slash = path.find_last_of('/');
+    return path.substr(0, slash) + "/en" + path.substr(slash);
+}
 std::span<const SoundFile> SoundFiles() { return kSounds; }
 
 void LoadAssets() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "common/handles.h"
 #include "platform/audio.h"
@@ -27,6 +28,8 @@ struct SoundFile {
 };
 
 std::span<const SheetFile> SheetFiles();
+// The sheet's English file: the same name in gazo/en/.
+std::string EnglishSheetPath(const SheetFile& sheet);
 std::span<const SoundFile> SoundFiles();
 
 // Loads every sheet and sound, gives the shared globals their start values, reads the button

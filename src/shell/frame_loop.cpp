@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "actors/ghost.h"
 #include "common/input.h"
@@ -9,6 +10,7 @@
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
+#include "common/texts.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/system.h"
@@ -16,6 +18,7 @@
 #include "records/replay_session.h"
 #include "screens/backgrounds.h"
 #include "shell/assets.h"
+#include "shell/replay_caption.h"
 #include "stage/map_loader.h"
 #include "stage/stage_table.h"
 #include "stage/tilemap.h"
@@ -48,12 +51,44 @@ bool DoLoopMode() {
     }
 }
 
+// The assists in words for the log: "GAME SPEED 80% / INVINCIBLE".
+std::string AssistsInWords(const Assists& assists) {
+    std::string words;
+    const auto add = [&words](const std::string& word) {
+        words += (words.empty() ? "" : " / ") + word;
+    };
+    if (assists.speed != 100)
+        add(std::string(Tr(TextId::kAssistSpeed)) + " " +
+            Tr(TextId::kPercent, {std::to_string(assists.speed)}));
+    if (assists.invincible) add(Tr(TextId::kAssistInvincible));
+    if (assists.reducedFlashing) add(Tr(TextId::kReducedFlashing));
+    return words;
+}
+
+// The window, the pace and the log follow what the player changed.
+void FollowSettings(const Settings& before, const Settings& now) {
+    if (now.windowScale != before.windowScale) SetWindowScale(now.windowScale);
+    if (now.fullScreen != before.fullScreen) SetFullScreen(now.fullScreen);
+    SetFrameInterval(FrameInterval());
+    if (now.assists == before.assists) return;
+    if (now.assists.Any()) {
+        printfDx("%s\n", Tr(TextId::kLogAssistOn, {AssistsInWords(now.assists)}).c_str());
+    } else {
+        printfDx("%s\n", Tr(TextId::kLogAssistOff));
+    }
+}
+
 }  // namespace
+
+int FrameInterval() {
+    const int speed = settings.assists.speed;
+    return (kFrameMilliseconds * 100 + speed / 2) / speed;
+}
 
 int FrameWait(int now, int last) {
     const std::int64_t elapsed = std::int64_t{now} - last;
-    return static_cast<int>(
-        std::clamp<std::int64_t>(kFrameMilliseconds - elapsed, 0, kFrameMilliseconds));
+    const int interval = FrameInterval();
+    return static_cast<int>(std::clamp<std::int64_t>(interval - elapsed, 0, interval));
 }
 
 int GameStart() {
@@ -67,6 +102,7 @@ int GameStart() {
     loopMode = kLoopStartStage;
     frameCount = 0;
     lastFrameTime = 0;
+    SetSettingsListener(FollowSettings);
     LoadAssets();
     return 0;
 }
@@ -77,10 +113,12 @@ bool StepFrame() {
     ++frameCount;
     StartReplayFrame();
     TakeReplayFrameInput();
+    if (!FollowReplayEnd()) return false;
     ToggleMuteOnKey();
     if (!DoLoopMode()) return false;
     EndReplayFrame();
-    if (keyCount[kKeyEscape] != 0) return false;
+    DrawReplayCaption();
+    if (keyCount[kKeyEscape] != 0 && !capturingKey) return false;
     SavePendingRecords();
     ScreenFlip();
     return true;

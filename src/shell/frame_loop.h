@@ -17,8 +17,11 @@ bool RunFrame();  // one frame; false once the game has ended
 bool StepFrame();
 void GameEnd();
 
-// Milliseconds to sleep so that a frame lasts 16 ms from the end of the previous one; never
-// more than one frame, even when the millisecond counter has wrapped.
+// A frame's milliseconds in real time: 16, or 16 / the fraction of the speed assist (rounded:
+// 18, 20, 23 at 90, 80, 70 %). The game's rules take 16 ms a frame whatever it is.
+int FrameInterval();
+// Milliseconds to sleep so that a frame lasts its interval from the end of the previous one;
+// never more than one frame, even when the millisecond counter has wrapped.
 int FrameWait(int now, int last);
 
 // What every stage start resets: the camera, the run and the high-score screen.

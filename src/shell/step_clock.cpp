@@ -18,7 +18,8 @@ constexpr int kMostStepsAtOnce = 4;
 
 }  // namespace
 
-int StepClock::StepsAt(double nowMs) {
+int StepClock::StepsAt(double nowMs, int stepMs) {
+    stepMs_ = stepMs;
     const double interval = lastRefresh_ < 0 ? -1 : nowMs - lastRefresh_;
     lastRefresh_ = nowMs;
     if (interval < 0 || interval > kLongestRefreshMs) {
@@ -28,7 +29,7 @@ int StepClock::StepsAt(double nowMs) {
     } else {
         Watch(interval);
     }
-    if (followsRefresh_) return 1;
+    if (followsRefresh_ && stepMs_ == kFrameMilliseconds) return 1;
     return ClockSteps(nowMs);
 }
 
@@ -48,8 +49,8 @@ int StepClock::ClockSteps(double nowMs) {
     int steps = 0;
     while (nowMs >= nextStep_ && steps < kMostStepsAtOnce) {
         ++steps;
-        nextStep_ += kFrameMilliseconds;
+        nextStep_ += stepMs_;
     }
-    if (nowMs >= nextStep_) nextStep_ = nowMs + kFrameMilliseconds;  // too far behind: let go
+    if (nowMs >= nextStep_) nextStep_ = nowMs + stepMs_;  // too far behind: let go
     return steps;
 }

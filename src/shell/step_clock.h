@@ -8,10 +8,13 @@
 #include <array>
 #include <cstddef>
 
+#include "common/loop_mode.h"
+
 class StepClock {
   public:
-    // At each refresh, with the page's clock in milliseconds: the steps to take now.
-    int StepsAt(double nowMs);
+    // At each refresh, with the page's clock in milliseconds: the steps to take now. A step of
+    // another length than 16 ms (the speed assist's) is always kept by the clock.
+    int StepsAt(double nowMs, int stepMs = kFrameMilliseconds);
     bool FollowsRefresh() const { return followsRefresh_; }
 
   private:
@@ -23,5 +26,6 @@ class StepClock {
     std::size_t seen_ = 0;  // intervals noted since the last gap
     double lastRefresh_ = -1;
     double nextStep_ = -1;  // the clock's next step, on the page's clock
+    int stepMs_ = kFrameMilliseconds;
     bool followsRefresh_ = false;
 };

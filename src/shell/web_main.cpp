@@ -73,7 +73,7 @@ int StepsForOne() { return ReplayFramesLeft() > 0 ? loop.replaySpeed : 1; }
 
 void BrowserFrame() {
     const double now = emscripten_get_now();
-    const int due = loop.clock.StepsAt(now);
+    const int due = loop.clock.StepsAt(now, FrameInterval());
     int steps = 0;
     for (; steps < due && !Held(); ++steps) {
         for (int fast = StepsForOne(); fast > 0 && !Held(); --fast) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/loop_mode.h"
+#include "common/picture_language.h"
 #include "common/run_state.h"
 #include "records/records.h"
 #include "shell/assets.h"
@@ -56,11 +57,14 @@ std::string BaseName(std::string_view path) {
 }  // namespace
 
 void FrameTrace::nameHandles() {
-    for (const SheetFile& sheet : SheetFiles()) {
-        for (int cell = 0; cell < sheet.cells; ++cell) {
-            const int handle = sheet.handles[cell];
-            if (handle > 0)
-                pictureNames_[handle] = std::string(sheet.shortName) + ":" + std::to_string(cell);
+    // A cell has one name in both languages, so the language changes nothing in a trace.
+    for (const LanguageSheet& sheet : LanguageSheets()) {
+        for (const std::vector<int>& handles : sheet.byLanguage) {
+            for (std::size_t cell = 0; cell < handles.size(); ++cell) {
+                if (handles[cell] > 0)
+                    pictureNames_[handles[cell]] =
+                        std::string(sheet.shortName) + ":" + std::to_string(cell);
+            }
         }
     }
     for (const SoundFile& sound : SoundFiles()) {

@@ -15,4 +15,5 @@ inline constexpr int kDrawPlayer = 40;
 inline constexpr int kDrawEvents = 20;         // countdown, game over, retry menu, banner, closing
 inline constexpr int kDrawMenus = 10;          // the title menu and the pause menu
 inline constexpr int kDrawScreenDisplays = 5;  // the run's time or distance, the high scores
+inline constexpr int kDrawOptions = 2;         // the options screen, over the title
 inline constexpr int kDrawFades = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/assists.h"
 #include "world/objlist.h"
 
 namespace {
@@ -41,6 +42,7 @@ std::optional<ContactPoint> ContactPlace(const C_obj& a, const C_obj& b) {
 bool HitTest(const C_obj& a, const C_obj& b) { return ContactPlace(a, b).has_value(); }
 
 void ContactPlayer(const C_obj& thing) {
+    if (runAssists.invincible) return;  // things pass through the cat
     for (C_obj* o : objList) {
         if (o->state != kStateActive || o->name != "zenta") continue;
         const auto touch = ContactPlace(*o, thing);
