@@ -37,10 +37,9 @@ constexpr int kClosingCheerFrame = 30;
 constexpr int kClosingCountLimit = 100;
 constexpr double kBannerY = 128;
 // Drawing only. The pause darkens the run behind its menu, and the menu lets the lanes show
-// through; the retry menu sits low enough to leave the game over's "!" whole.
+// through.
 constexpr int kPauseDimAlpha = 110;
 constexpr int kPauseMenuAlpha = 210;
-constexpr double kRetryMenuDrop = 48;
 constexpr int kCountdownKeysY = 100;  // over the numbers, clear of the runners
 constexpr int kNewRecordY = 134;      // under the banner's ribbon, over the goal's sign
 constexpr TextColour kNewRecordColour{255, 214, 70};
@@ -196,7 +195,6 @@ void C_hefect::closing() {
 void C_hefect::draw() {
     switch (effectKind) {
         case kPauseMenu: drawPauseMenu(); return;
-        case kRetryMenu: drawPicture(graph, alpha, 0, kRetryMenuDrop); return;
         case kCountdown:
             C_chara::draw();
             if (effectCount < kCountdownStepFrames * kCountdownPictures && FirstRuns())
