@@ -1,6 +1,9 @@
 // The best runs' replay files: their coding, what a damaged or foreign file gives, and which run
-// a mode keeps.
+// a mode keeps; and the saves that wait while another copy of the game holds the records' lock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,6 +261,239 @@ TEST_F(BestReplayTest, OnlyABetterRunReplacesTheKeptOne) {
     }
     EXPECT_EQ(BestReplayFile(0), "best-short.replay");
     EXPECT_EQ(BestReplayFile(3), "best-endless.replay");
+}
+
+// The records' lock held by another copy of the game while the object lives. A lock on a file
+// descriptor of its own is refused to every other descriptor, this program's included.
+class AnotherCopyHoldsTheLock {
+  public:
+    AnotherCopyHoldsTheLock() : descriptor_(open("datasave.dat.lock", O_RDWR | O_CREAT, 0666)) {
+        EXPECT_EQ(flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~AnotherCopyHoldsTheLock() { close(descriptor_); }
+
+  private:
+    int descriptor_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The saves waiting in the folder, and the temporaries left in it.
+std::vector<std::string> WaitingAndTemporaries(const fs::path& folder = ".") {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".waiting.") != std::string::npos || name.ends_with(".tmp"))
+            found.push_back(name);
+    }
+    return found;
+}
+
+std::string RecordBytes(const SaveRecord& record) {
+    const auto bytes = EncodeSaveRecord(record);
+    return {bytes.begin(), bytes.end()};
+}
+
+class WaitingSaveTest : public BestReplayTest {
+  protected:
+    void SetUp() override {
+        BestReplayTest::SetUp();
+        SetDefaultRecords();
+    }
+    void TearDown() override {
+        SetDefaultRecords();
+        BestReplayTest::TearDown();
+    }
+};
+
+// A best run made while another copy of the game holds the lock waits beside its mode's best
+// file; the next save keeps it there only while it is still its mode's best (of assisted.txt for
+// an assisted run), and removes the waiting file either way.
+TEST_F(WaitingSaveTest, ABestRunWaitsAndIsKeptOnlyWhileStillItsModesBest) {
+    const struct {
+        const char* what;
+        int mode;
+        int result;
+        int assistSpeed;
+        int bestSinceThen;  // the mode's best when the lock is free again
+        bool kept;
+    } cases[] = {
+        {"still the course's best", 1, 84000, 100, 84000, true},
+        {"a better time saved since", 1, 84000, 100, 83000, false},
+        {"still the endless best", 3, 512, 100, 512, true},
+        {"a longer distance saved since", 3, 512, 100, 600, false},
+        {"an assisted run, still the assisted best", 0, 50000, 80, 50000, true},
+        {"an assisted run, a better assisted time since", 0, 50000, 80, 49000, false},
+    };
+    for (const auto& c : cases) {
+        Replay run = SomeRun(c.mode, c.result);
+        run.assists.speed = c.assistSpeed;
+        const std::string best = BestReplayFile(c.mode, run.assists.Any());
+        testing::internal::CaptureStderr();
+        {
+            const AnotherCopyHoldsTheLock other;
+            std::string why;
+            ASSERT_TRUE(SaveBestReplay(run, &why)) << c.what << ": " << why;
+        }
+        const std::string waited = testing::internal::GetCapturedStderr();
+        EXPECT_NE(waited.find("went to " + best + ".waiting."), std::string::npos) << waited;
+        EXPECT_FALSE(fs::exists(best)) << c.what;
+        ASSERT_EQ(WaitingAndTemporaries().size(), 1u) << c.what;
+
+        if (run.assists.Any()) {
+            std::ofstream("assisted.txt") << "short " << c.bestSinceThen << "\n";
+        } else if (c.mode == 3) {
+            bestDistance = c.bestSinceThen;
+        } else {
+            bestTime[c.mode] = c.bestSinceThen;
+        }
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        const std::string merged = testing::internal::GetCapturedStderr();
+        const ReplayRead read = ReadReplayFile(best);
+        EXPECT_EQ(read.replay.has_value(), c.kept) << c.what << ": " << merged;
+        if (c.kept) {
+            EXPECT_TRUE(read.replay && *read.replay == run) << c.what;
+        }
+        EXPECT_NE(merged.find(c.kept ? "is merged into " + best : "no longer its mode's best"),
+                  std::string::npos)
+            << c.what << ": " << merged;
+        EXPECT_TRUE(WaitingAndTemporaries().empty()) << c.what;
+        std::vector<fs::path> made;
+        for (const auto& entry : fs::directory_iterator(".")) made.push_back(entry.path());
+        for (const fs::path& path : made) fs::remove_all(path);
+        SetDefaultRecords();
+    }
+}
+
+// A waiting file damaged outside the game is removed at the next save, which says so and why;
+// the records it held are not taken, and the save goes on.
+TEST_F(WaitingSaveTest, DamagedWaitingFilesAreRemovedAndSaidSo) {
+    SaveRecord better;
+    better.bestTime[0] = 1000;
+    const auto records = EncodeSaveRecord(better);
+    std::vector<std::uint8_t> whole(records.begin(), records.end());
+    const std::uint32_t crc = Crc32(records);
+    for (int i = 0; i < 4; ++i) whole.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    std::vector<std::uint8_t> changed = whole;
+    changed[4] ^= 0x10;
+    std::vector<std::uint8_t> longer = whole;
+    longer.push_back(0);
+    const std::string garbage = "not a replay at all";
+    const struct {
+        const char* what;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool folder;
+        const char* said;
+    } cases[] = {
+        {"empty",
+         "datasave.dat.waiting.1.2.3",
+         {},
+         false,
+         "is not a whole save of the records (it has 0 of its 24 bytes)"},
+        {"the records without their checksum",
+         "datasave.dat.waiting.1.2.3",
+         {records.begin(), records.end()},
+         false,
+         "is not a whole save of the records (it has 20 of its 24 bytes)"},
+        {"a byte more", "datasave.dat.waiting.1.2.3", longer, false,
+         "is not a whole save of the records (it has more than 24 bytes)"},
+        {"a changed byte", "datasave.dat.waiting.1.2.3", changed, false,
+         "is not a whole save of the records (its checksum does not match)"},
+        {"a folder of that name",
+         "datasave.dat.waiting.1.2.3",
+         {},
+         true,
+         "is not a whole save of the records (it has 0 of its"},
+        {"not a replay",
+         "best-normal.replay.waiting.1.2.3",
+         {garbage.begin(), garbage.end()},
+         false,
+         "is not a whole replay of its mode's run (it is not a replay of this game)"},
+        {"another mode's run", "best-normal.replay.waiting.1.2.3", EncodeReplay(SomeRun(2, 90000)),
+         false, "is not a whole replay of its mode's run (it holds another mode's run)"},
+    };
+    for (const auto& c : cases) {
+        if (c.folder) {
+            fs::create_directory(c.name);
+        } else {
+            WriteBytes(c.name, c.bytes);
+        }
+        bestDistance = 300;
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(c.name) + " " + c.said), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_FALSE(fs::exists(c.name)) << c.what;
+        SaveRecord expected;
+        expected.bestDistance = 300;
+        EXPECT_EQ(ReadBytes("datasave.dat"), RecordBytes(expected)) << c.what;
+        EXPECT_EQ(CurrentRecords(), expected) << c.what;
+        EXPECT_FALSE(fs::exists("best-normal.replay")) << c.what;
+        fs::remove("datasave.dat");
+        SetDefaultRecords();
+    }
+}
+
+// Game folders whose datasave.dat links to one records file share its lock and its waiting
+// files: a save from one folder while the lock is held waits beside the real file, and the
+// other folder's start merges it.
+TEST_F(WaitingSaveTest, FoldersSharingTheRecordsShareTheLockAndTheWaitingSaves) {
+    for (const char* name : {"shared", "one", "two"}) fs::create_directory(name);
+    for (const char* name : {"one", "two"})
+        fs::create_symlink("../shared/datasave.dat", fs::path(name) / "datasave.dat");
+    fs::current_path("shared");
+    {
+        const AnotherCopyHoldsTheLock other;
+        fs::current_path("../one");
+        bestTime[0] = 70000;
+        testing::internal::CaptureStderr();
+        WriteSaveFile();
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_FALSE(fs::exists("datasave.dat.lock"));
+    EXPECT_EQ(WaitingAndTemporaries("../shared").size(), 1u);
+    fs::current_path("../two");
+    SetDefaultRecords();
+    testing::internal::CaptureStderr();
+    ReadSaveFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bestTime[0], 70000) << said;
+    EXPECT_TRUE(fs::is_symlink("datasave.dat"));
+    EXPECT_TRUE(WaitingAndTemporaries("../shared").empty());
+    fs::current_path(folder);
+}
+
+// What saves killed midway left is removed by the next save: the records' own temporary and a
+// best file's, and the temporaries of waiting files whose process has ended; a waiting file
+// still being written by a live process is left to it.
+TEST_F(WaitingSaveTest, ASaveRemovesTheTemporariesKilledSavesLeft) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string endedWriter = "datasave.dat.waiting." + std::to_string(ended) + ".5.1.tmp";
+    const std::string liveWriter = "datasave.dat.waiting." + std::to_string(getpid()) + ".5.1.tmp";
+    const std::string endedReplayWriter =
+        "best-long.replay.waiting." + std::to_string(ended) + ".5.1.tmp";
+    for (const std::string& name :
+         {std::string("datasave.dat.tmp"), std::string("best-long.replay.tmp"), endedWriter,
+          liveWriter, endedReplayWriter}) {
+        std::ofstream(name) << "part";
+    }
+    WriteSaveFile();
+    EXPECT_EQ(WaitingAndTemporaries(), std::vector<std::string>{liveWriter});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -786,7 +787,65 @@ TEST(TwoGames, SavingInTurnKeepsBothBestTimes) {
     EXPECT_EQ(bestTime[1], 90000);
 }
 
-constexpr int kRounds = 150;
+// Processes that keep the machine's cores busy beside a test while the object lives, as on a
+// loaded machine; each also ends by itself after a minute, should the test be stopped first.
+class BusyMachine {
+  public:
+    static constexpr int kProcesses = 4;
+
+    BusyMachine() {
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                alarm(60);
+                for (std::atomic<unsigned> spin = 0;;) spin.fetch_add(1, std::memory_order_relaxed);
+            }
+            EXPECT_GT(child, 0);
+            busy_.push_back(child);
+        }
+    }
+    ~BusyMachine() {
+        for (const pid_t child : busy_) kill(child, SIGKILL);
+        for (const pid_t child : busy_) waitpid(child, nullptr, 0);
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+  private:
+    std::vector<pid_t> busy_;
+};
+
+// What saves left beside the records in the current folder: waiting files and temporaries.
+std::vector<std::string> LeftBeside() {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".waiting.") != std::string::npos || name.ends_with(".tmp"))
+            left.push_back(name);
+    }
+    return left;
+}
+
+// Runs `game` in a child process with its console lines going to `log`.
+template <typename Game>
+pid_t StartGame(const fs::path& log, Game game) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int console = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (console < 0 || dup2(console, STDERR_FILENO) < 0) _exit(1);
+    game();
+    _exit(0);
+}
+
+// How often the console lines say `words`.
+int Said(const std::string& lines, const std::string& words) {
+    int count = 0;
+    for (auto at = lines.find(words); at != std::string::npos; at = lines.find(words, at + 1))
+        ++count;
+    return count;
+}
+
+constexpr int kRounds = 1000;
 
 // What game 0 or 1 has made by the end of a round: each round betters every record, and the two
 // games take turns at holding the best of each field, so that neither game alone holds all the
@@ -802,7 +861,7 @@ SaveRecord MadeBy(int game, int round) {
 
 // A game that plays its rounds as soon as `start` closes, saving after each as the game does
 // after a goal, with whatever better record the round made kept in memory.
-[[noreturn]] void PlayRoundsAndSave(int game, int start) {
+void PlayRoundsAndSave(int game, int start) {
     char go = 0;
     if (read(start, &go, 1) < 0) _exit(1);
     for (int round = 0; round < kRounds; ++round) {
@@ -812,10 +871,7 @@ SaveRecord MadeBy(int game, int round) {
             bestTime[i] = std::min<int>(bestTime[i], made.bestTime[i]);
         bestDistance = std::max<int>(bestDistance, made.bestDistance);
         WriteSaveFile();
-        SavePendingRecords();  // the next frame's try, when the other game held the lock
     }
-    FinishPendingRecords();
-    _exit(0);
 }
 
 bool NoWorse(const SaveRecord& now, const SaveRecord& before) {
@@ -846,12 +902,16 @@ class LockHolder {
         close(held[1]);
     }
     ~LockHolder() { LetGo(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
 
     void LetGo() {
         if (child_ <= 0) return;
         const char go = 1;
         EXPECT_EQ(write(release_[1], &go, 1), 1);
         waitpid(child_, nullptr, 0);
+        close(release_[0]);
+        close(release_[1]);
         child_ = -1;
     }
 
@@ -860,74 +920,162 @@ class LockHolder {
     int release_[2] = {-1, -1};
 };
 
-// While another copy of the game holds the lock, a save returns at once and the frames go on;
-// the records wait in memory, the console says so after a second, and they are saved as soon
-// as the lock is let go.
-TEST(HeldLock, TheSaveWaitsWithoutHoldingUpTheFrame) {
+// While another copy of the game holds the lock, a save returns at once, without waiting for
+// it, and leaves datasave.dat as it was: the records go to a waiting file beside it, and the
+// console says where. Whichever copy next holds the lock merges that file and removes it: this
+// copy at its next save or at its next start, or another copy at its save.
+TEST(HeldLock, TheSaveWaitsInAFileOfItsOwnUntilTheNextSaveOrStart) {
+    const struct {
+        const char* what;
+        std::function<void()> next;
+    } cases[] = {
+        {"this copy's next save", [] { WriteSaveFile(); }},
+        {"this copy's next start",
+         [] {
+             SetDefaultRecords();
+             ReadSaveFile();
+         }},
+        {"another copy's save",
+         [] {
+             const pid_t other = fork();
+             if (other == 0) {
+                 SetDefaultRecords();
+                 WriteSaveFile();
+                 _exit(0);
+             }
+             waitpid(other, nullptr, 0);
+             ReadSaveFile();
+         }},
+    };
     const fs::path previousFolder = fs::current_path();
-    fs::current_path(MakeGameFolder());
-    SetDefaultRecords();
-    WriteSaveFile();
-    const std::string before = ReadFile("datasave.dat");
-    LockHolder other;
-    bestDistance = 777;
-    testing::internal::CaptureStderr();
-    const auto start = std::chrono::steady_clock::now();
-    WriteSaveFile();
-    for (int frame = 0; frame < 60; ++frame) SavePendingRecords();
-    const auto took = std::chrono::steady_clock::now() - start;
-    const std::string waiting = ReadFile("datasave.dat");
-    other.LetGo();
-    int frames = 0;
-    while (ReadFile("datasave.dat") == before && frames++ < 120) SavePendingRecords();
-    const std::string said = testing::internal::GetCapturedStderr();
-    const std::string after = ReadFile("datasave.dat");
-    fs::current_path(previousFolder);
-    EXPECT_LT(took, std::chrono::milliseconds(200)) << "a second of frames held up by the save";
-    EXPECT_EQ(waiting, before);
-    EXPECT_NE(said.find("held by another copy of the game"), std::string::npos) << said;
-    EXPECT_NE(said.find("the records that waited are saved"), std::string::npos) << said;
-    EXPECT_EQ(RecordIn(after)->bestDistance, 777);
-}
-
-// At the end of the program a waiting save waits a little for the lock.
-TEST(HeldLock, AtTheEndTheWaitingSaveWaitsForTheLock) {
-    const fs::path previousFolder = fs::current_path();
-    fs::current_path(MakeGameFolder());
-    SetDefaultRecords();
-    LockHolder other;
-    bestTime[1] = 65432;
-    WriteSaveFile();
-    std::thread letGo([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto& c : cases) {
+        fs::current_path(MakeGameFolder());
+        SetDefaultRecords();
+        WriteSaveFile();
+        const std::string before = ReadFile("datasave.dat");
+        LockHolder other;
+        bestDistance = 777;
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        WriteSaveFile();
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::string waiting = ReadFile("datasave.dat");
+        const std::vector<std::string> left = LeftBeside();
         other.LetGo();
-    });
-    FinishPendingRecords();
-    letGo.join();
-    const std::string saved = ReadFile("datasave.dat");
+        c.next();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string after = ReadFile("datasave.dat");
+        EXPECT_LT(took, std::chrono::milliseconds(200)) << c.what << ": the save held up the frame";
+        EXPECT_EQ(waiting, before) << c.what;
+        ASSERT_EQ(left.size(), 1u) << c.what;
+        EXPECT_TRUE(left[0].starts_with("datasave.dat.waiting.")) << c.what << ": " << left[0];
+        EXPECT_EQ(Said(said, "another copy of the game is saving, so the records went to " +
+                                 left[0] + " instead"),
+                  1)
+            << c.what << ": " << said;
+        EXPECT_EQ(Said(said, "the records that waited in " + left[0] + " are merged"), 1)
+            << c.what << ": " << said;
+        ASSERT_TRUE(RecordIn(after)) << c.what;
+        EXPECT_EQ(RecordIn(after)->bestDistance, 777) << c.what;
+        EXPECT_EQ(bestDistance, 777) << c.what;
+        EXPECT_TRUE(LeftBeside().empty()) << c.what;
+    }
     fs::current_path(previousFolder);
-    ASSERT_TRUE(RecordIn(saved)) << saved.size() << " bytes";
-    EXPECT_EQ(RecordIn(saved)->bestTime[1], 65432);
 }
 
-// Two games save at the same time, again and again, while the file is watched: every read finds
-// the file exactly 20 bytes and holding no worse a record than the read before, and at the end it
-// holds the best of everything both games made.
+// A game saving while another copy holds the lock is killed a few hundred times at random
+// moments of its saves, beside a busy machine; after each kill the lock is let go and the game
+// starts again. Every start finds datasave.dat whole, holding the last record saved or the one
+// being saved (never an older one: nothing saved is lost), the same in memory, and nothing left
+// beside it. Both dangerous moments must have been hit: a kill that left a waiting file's
+// temporary behind, and one after a waiting file was made but before the save returned.
+TEST(KilledWaitingSave, TheNextStartMergesWhatTheKilledGameSaved) {
+    constexpr int kKills = 120;
+    const fs::path previousFolder = fs::current_path();
+    fs::current_path(MakeGameFolder());
+    SetRecordsInMemory(NumberedRecord(0));
+    const int delayLimit = 3 * MeasureSave();
+    const BusyMachine busy;
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayMicroseconds(0, delayLimit);
+    std::int32_t inFile = 0;
+    int temporaryLeft = 0;   // killed while a waiting file was being written
+    int madeUnreported = 0;  // killed after a waiting file was made, before the save returned
+    int waitingMerged = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int k = 0; k < kKills; ++k) {
+        std::int32_t saved = inFile;
+        {
+            const LockHolder other;
+            int report[2];
+            ASSERT_EQ(pipe(report), 0);
+            const pid_t child = StartGame("killed.log", [&] {
+                close(report[0]);
+                SaveRecordsUntilKilled(inFile + 1, report[1]);
+            });
+            ASSERT_GE(child, 0);
+            close(report[1]);
+            ASSERT_EQ(read(report[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
+            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            saved = inFile;
+            for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;) saved = n;
+            close(report[0]);
+            for (const std::string& name : LeftBeside()) {
+                temporaryLeft += name.ends_with(".tmp");
+                waitingMerged += !name.ends_with(".tmp");
+            }
+        }
+        SetDefaultRecords();
+        testing::internal::CaptureStderr();
+        ReadSaveFile();  // the next start
+        testing::internal::GetCapturedStderr();
+        const std::string bytes = ReadFile("datasave.dat");
+        ASSERT_EQ(bytes.size(), kSaveRecordBytes) << "kill " << k;
+        const std::int32_t held = RecordIn(bytes)->bestDistance;
+        ASSERT_TRUE(held == saved || held == saved + 1)
+            << "kill " << k << ": the file holds record " << held << " after record " << saved;
+        ASSERT_EQ(bytes, Bytes(NumberedRecord(held))) << "kill " << k << ": a mixed record";
+        ASSERT_EQ(CurrentRecords(), NumberedRecord(held)) << "kill " << k;
+        ASSERT_EQ(LeftBeside(), std::vector<std::string>{}) << "kill " << k;
+        madeUnreported += held == saved + 1;
+        inFile = held;
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
+    fs::current_path(previousFolder);
+    EXPECT_GT(temporaryLeft, 0);
+    EXPECT_GT(madeUnreported, 0);
+    std::cout << "[ waiting kill test ] " << kKills << " kills over " << inFile << " saves beside "
+              << BusyMachine::kProcesses << " busy processes, " << seconds.count()
+              << " s: " << waitingMerged << " waiting files merged, " << temporaryLeft
+              << " temporaries removed, " << madeUnreported
+              << " kills came after a waiting file was made\n";
+}
+
+// Two games save at the same time, again and again, beside a busy machine, while the file is
+// watched: every read finds the file exactly 20 bytes and holding no worse a record than the
+// read before; many saves find the lock held and wait in files of their own; and once the games
+// have ended, the next start finds in the file the best of everything both games made, and
+// nothing left beside it.
 TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
     const fs::path previousFolder = fs::current_path();
-    fs::current_path(MakeGameFolder());
+    const fs::path folder = MakeGameFolder();
+    fs::current_path(folder);
     SetDefaultRecords();
     WriteSaveFile();
+    const BusyMachine busy;
     int start[2];
     ASSERT_EQ(pipe(start), 0);
+    const auto started = std::chrono::steady_clock::now();
     std::vector<pid_t> games;
     for (int game = 0; game < 2; ++game) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const fs::path log = folder / ("game-" + std::to_string(game) + ".log");
+        const pid_t child = StartGame(log, [&] {
             close(start[1]);
             PlayRoundsAndSave(game, start[0]);
-        }
+        });
+        ASSERT_GE(child, 0);
         games.push_back(child);
     }
     close(start[0]);
@@ -952,7 +1100,12 @@ TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
             return true;
         });
     }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
+    SetDefaultRecords();
+    ReadSaveFile();  // the next start
     const std::string last = ReadFile("datasave.dat");
+    const std::string said = ReadFile("game-0.log") + ReadFile("game-1.log");
+    const std::vector<std::string> left = LeftBeside();
     fs::current_path(previousFolder);
     EXPECT_EQ(failedGames, 0);
     EXPECT_EQ(notWhole, 0) << "of " << reads << " reads";
@@ -964,6 +1117,15 @@ TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
         best.bestTime[i] = std::min(best.bestTime[i], other.bestTime[i]);
     best.bestDistance = std::max(best.bestDistance, other.bestDistance);
     EXPECT_EQ(last, Bytes(best));
+    EXPECT_EQ(CurrentRecords(), best);
+    EXPECT_TRUE(left.empty()) << left.size() << " files, first " << left.front();
+    const int waited = Said(said, "so the records went to");
+    EXPECT_GT(waited, 0) << "no save found the lock held: the waiting files went untried";
+    EXPECT_EQ(Said(said, "are not saved"), 0) << said;
+    std::cout << "[ two games ] " << kRounds << " rounds each beside " << BusyMachine::kProcesses
+              << " busy processes, " << seconds.count() << " s: " << waited
+              << " saves found the lock held and waited, " << Said(said, "are merged")
+              << " waiting files merged by the games, " << reads << " reads of the file\n";
 }
 
 }  // namespace

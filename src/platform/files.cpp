@@ -1,14 +1,12 @@
 #include "platform/files.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -97,20 +95,6 @@ bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes
     return written && closed;
 }
 
-// Where a write of the file lands: the file itself, or where its symbolic links lead (each
-// link relative to its own folder), so that replacing it keeps the links.
-std::filesystem::path WrittenPath(const std::filesystem::path& path) {
-    constexpr int kMostLinks = 40;  // as the system's own path lookup allows
-    std::filesystem::path target = path;
-    std::error_code error;
-    for (int hops = 0; hops < kMostLinks && std::filesystem::is_symlink(target, error); ++hops) {
-        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
-        if (error) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
-
 #ifndef _WIN32
 // Read and write, made when missing; read-only when it exists in a folder that cannot be written,
 // which locks as well.
@@ -121,16 +105,11 @@ int OpenLockFile(const char* path) {
 
 enum class Locking { kHeld, kBusy, kUnlockable };
 
-// Tries the lock until it is free or the patience runs out.
-Locking TakeLock(int descriptor, std::chrono::milliseconds patience) {
-    constexpr auto kRetry = std::chrono::milliseconds(5);
-    const auto giveUp = std::chrono::steady_clock::now() + patience;
+Locking TakeLock(int descriptor) {
     for (;;) {
         if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return Locking::kHeld;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return Locking::kUnlockable;
-        if (std::chrono::steady_clock::now() >= giveUp) return Locking::kBusy;
-        std::this_thread::sleep_for(kRetry);
+        return errno == EWOULDBLOCK ? Locking::kBusy : Locking::kUnlockable;
     }
 }
 #endif
@@ -181,6 +160,19 @@ int FileRead_close(int fileHandle) {
     return 0;
 }
 
+// Replacing the file where its links lead keeps the links.
+std::filesystem::path WrittenPath(const std::filesystem::path& path) {
+    constexpr int kMostLinks = 40;  // as the system's own path lookup allows
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int hops = 0; hops < kMostLinks && std::filesystem::is_symlink(target, error); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
 bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes, std::string* why) {
     const std::string target = WrittenPath(path).string();
     const std::string temporary = target + ".tmp";
@@ -200,18 +192,17 @@ bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes, 
     return false;
 }
 
-FileLock::FileLock(const char* path, std::chrono::milliseconds patience) {
+FileLock::FileLock(const char* path) {
 #ifndef _WIN32
     descriptor_ = OpenLockFile(path);
     if (descriptor_ < 0) return;
-    const Locking locking = TakeLock(descriptor_, patience);
+    const Locking locking = TakeLock(descriptor_);
     if (locking == Locking::kHeld) return;
     busy_ = locking == Locking::kBusy;
     close(descriptor_);
     descriptor_ = -1;
 #else
     (void)path;
-    (void)patience;
 #endif
 }
 

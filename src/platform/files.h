@@ -1,9 +1,9 @@
 // Byte-wise reading of the game's data files, and the safe replacement of a written file.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,17 +28,20 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::si
 bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes,
                          std::string* why = nullptr);
 
+// Where a write of the file lands: the file itself, or where its symbolic links lead (each link
+// relative to its own folder).
+std::filesystem::path WrittenPath(const std::filesystem::path& path);
+
 // An exclusive lock on the file at `path` (made empty when missing), held while the object lives,
 // so that copies of the game running at once take turns at reading, changing and replacing a data
 // file. Lock a file of its own beside the data, never the data file: the data file is replaced by
 // a rename, and a lock on it would stay with the old file. The lock goes with a process that ends
-// holding it. When another process holds it, it waits for it up to `patience` (zero: it only
-// tries) and is then Busy(), holding nothing. When the file cannot be opened or locked (a
-// read-only folder without it, a file system without locks) nothing is held and the caller goes
-// on unlocked.
+// holding it. It never waits: when another process holds it, it is Busy(), holding nothing. When
+// the file cannot be opened or locked (a read-only folder without it, a file system without
+// locks) nothing is held and the caller goes on unlocked.
 class FileLock {
   public:
-    FileLock(const char* path, std::chrono::milliseconds patience);
+    explicit FileLock(const char* path);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

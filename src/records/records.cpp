@@ -1,6 +1,5 @@
 #include "records/records.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +7,9 @@
 #include "common/little_endian.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "records/byte_coding.h"
+#include "records/replay.h"
+#include "records/waiting_files.h"
 
 int bestTime[kCourseCount];
 int bestDistance = 0;
@@ -17,8 +19,6 @@ int hiscoreOpen = 0;
 namespace {
 
 constexpr const char* kSaveFile = "datasave.dat";
-// Holding the lock also keeps two saves from writing datasave.dat.tmp at once.
-constexpr const char* kLockFile = kRecordsLockFile;
 bool savingOn = true;
 
 // Up to the record's 20 bytes of the file; nothing when there is no file to open.
@@ -54,27 +54,83 @@ std::int32_t EitherUnlock(std::int32_t inMemory, std::int32_t inFile) {
     return inMemory == 0 && inFile == 1 ? 1 : inMemory;
 }
 
-// A save that found the lock held by another copy of the game: it is tried again at every
-// frame for about a second, then once a second, without holding up the frame.
-constexpr int kPatientFrames = 60;
-struct PendingSave {
-    bool waiting = false;
-    int frames = 0;  // since the save was asked for
-};
-PendingSave pending;
+// A waiting file of the records: datasave.dat's 20 bytes and their CRC-32, so that a file
+// damaged outside the game is told from a whole one and never pins a record.
+constexpr std::size_t kWaitingRecordBytes = kSaveRecordBytes + 4;
 
-// Saves the records in memory merged with the file's, unless another copy of the game holds the
-// lock beyond the patience: false then, and nothing is written.
-bool SaveUnderLock(std::chrono::milliseconds patience) {
-    const FileLock lock(kLockFile, patience);
-    if (lock.Busy()) return false;
-    UseRecords(MergeSaveRecords(CurrentRecords(), RecordInFile()));
-    std::string why;
-    if (!WriteFileAtomically(kSaveFile, EncodeSaveRecord(CurrentRecords()), &why)) {
-        printfDx("ファイル取得に失敗");
-        LogToConsole("the records are not saved: %s", why.c_str());
+std::vector<std::uint8_t> EncodeWaitingRecord(const SaveRecord& record) {
+    const auto bytes = EncodeSaveRecord(record);
+    std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+    file.resize(kWaitingRecordBytes);
+    WriteInt32LE(&file[kSaveRecordBytes], static_cast<std::int32_t>(Crc32(bytes)));
+    return file;
+}
+
+// The records of a waiting file, or nothing with the reason in words.
+std::optional<SaveRecord> ReadWaitingRecord(const std::string& path, std::string& problem) {
+    bool tooLarge = false;
+    const auto bytes = ReadSmallFile(path.c_str(), kWaitingRecordBytes, &tooLarge);
+    if (!bytes) {
+        problem = "it cannot be opened";
+        return std::nullopt;
     }
-    return true;
+    if (tooLarge || bytes->size() != kWaitingRecordBytes) {
+        problem = tooLarge ? "it has more than 24 bytes"
+                           : "it has " + std::to_string(bytes->size()) + " of its 24 bytes";
+        return std::nullopt;
+    }
+    const auto record = std::span(*bytes).first(kSaveRecordBytes);
+    if (static_cast<std::uint32_t>(ReadInt32LE(*bytes, kSaveRecordBytes)) != Crc32(record)) {
+        problem = "its checksum does not match";
+        return std::nullopt;
+    }
+    return DecodeSaveRecord(record);
+}
+
+// Merges every whole waiting file of the records into `records`, and gives the files taken, to
+// be removed once the merge is saved. A damaged one is removed at once, and the console says so.
+std::vector<std::string> MergeWaitingRecords(SaveRecord& records) {
+    std::vector<std::string> taken;
+    for (const std::string& path : WaitingFiles(kSaveFile)) {
+        std::string problem;
+        if (const auto record = ReadWaitingRecord(path, problem)) {
+            records = MergeSaveRecords(records, record);
+            taken.push_back(path);
+            continue;
+        }
+        LogToConsole("%s is not a whole save of the records (%s), so it is removed", path.c_str(),
+                     problem.c_str());
+        RemoveWaitingFile(path);
+    }
+    return taken;
+}
+
+void SayNotSaved(const std::string& why) {
+    printfDx("ファイル取得に失敗");
+    LogToConsole("the records are not saved: %s", why.c_str());
+}
+
+bool WriteRecords(const SaveRecord& records) {
+    std::string why;
+    if (WriteFileAtomically(kSaveFile, EncodeSaveRecord(records), &why)) return true;
+    SayNotSaved(why);
+    return false;
+}
+
+// With the lock held: `records` merged with every waiting save of the records and saved (when
+// `always`, or when any waited), then the replays that waited. Gives the records saved.
+SaveRecord SaveWithWaiting(SaveRecord records, bool always) {
+    RemoveLeftTemporaries(kSaveFile);
+    const std::vector<std::string> taken = MergeWaitingRecords(records);
+    if ((always || !taken.empty()) && WriteRecords(records)) {
+        for (const std::string& path : taken) {
+            RemoveWaitingFile(path);
+            LogToConsole("the records that waited in %s are merged into %s", path.c_str(),
+                         kSaveFile);
+        }
+    }
+    TakeWaitingReplays(records);
+    return records;
 }
 
 }  // namespace
@@ -128,7 +184,13 @@ SaveRecord MergeSaveRecords(const SaveRecord& inMemory, const std::optional<Save
 
 void SetDefaultRecords() { UseRecords(SaveRecord{}); }
 
+std::string RecordsLockFile() { return WrittenPath(kSaveFile).string() + ".lock"; }
+
 void ReadSaveFile() {
+    if (savingOn && (AnyWaiting(kSaveFile) || ReplaysWait())) {
+        const FileLock lock(RecordsLockFile().c_str());
+        if (!lock.Busy()) MergeWaitingSaves();
+    }
     const auto bytes = ReadSaveBytes();
     if (!bytes) return;
     if (const auto record = DecodeSaveRecord(*bytes)) {
@@ -145,33 +207,17 @@ void ReadSaveFile() {
 
 void WriteSaveFile() {
     if (!savingOn) return;
-    pending.waiting = !SaveUnderLock(std::chrono::milliseconds(0));
-    pending.frames = 0;
+    const FileLock lock(RecordsLockFile().c_str());
+    if (!lock.Busy()) {
+        UseRecords(SaveWithWaiting(MergeSaveRecords(CurrentRecords(), RecordInFile()), true));
+        return;
+    }
+    std::string why;
+    if (!KeepWaiting(kSaveFile, EncodeWaitingRecord(CurrentRecords()), "the records", &why))
+        SayNotSaved(why);
 }
 
-void SavePendingRecords() {
-    if (!pending.waiting) return;
-    ++pending.frames;
-    const bool tries = pending.frames < kPatientFrames || pending.frames % kPatientFrames == 0;
-    pending.waiting = !(tries && SaveUnderLock(std::chrono::milliseconds(0)));
-    if (pending.waiting && pending.frames == kPatientFrames) {
-        LogToConsole(
-            "%s is held by another copy of the game: the records wait in memory and are "
-            "saved as soon as it lets go",
-            kLockFile);
-    } else if (!pending.waiting && pending.frames >= kPatientFrames) {
-        LogToConsole("the records that waited are saved");
-    }
-}
-
-void FinishPendingRecords() {
-    constexpr auto kLastPatience = std::chrono::milliseconds(2000);
-    if (pending.waiting && !SaveUnderLock(kLastPatience)) {
-        LogToConsole("the records are not saved: another copy of the game held %s until the end",
-                     kLockFile);
-    }
-    pending = {};
-}
+void MergeWaitingSaves() { SaveWithWaiting(RecordInFile().value_or(SaveRecord{}), false); }
 
 void MergeRecordsFrom(const char* path) {
     const SaveRecord inMemory = CurrentRecords();

@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "common/run_state.h"
 
 inline constexpr int kNoRecordTime = kMaxRunTime;
-// Beside the records and never replaced, so every copy of the game locks the same file while it
-// changes the records or the best runs' replays.
-inline constexpr const char* kRecordsLockFile = "datasave.dat.lock";
 inline constexpr std::size_t kSaveRecordBytes = 20;
 
 extern int bestTime[kCourseCount];  // milliseconds; kNoRecordTime means none yet
@@ -48,21 +46,25 @@ void UseRecords(const SaveRecord& record);
 // A replay being watched changes the records in memory as its run did, but nothing is saved
 // while saving is off.
 void SetRecordsSaved(bool saved);
+// The lock every copy of the game holds while it changes the records or the best runs'
+// replays: datasave.dat.lock beside the records' real file (where datasave.dat's links lead), so
+// that game folders sharing one records file share one lock. Never replaced or removed.
+std::string RecordsLockFile();
 // Replaces the records in memory with the file's; a missing file changes nothing, a short one
-// changes nothing and says so.
+// changes nothing and says so. First, when the lock is free, the saves that waited (see
+// waiting_files.h) are merged into their files.
 void ReadSaveFile();
 // Saves the records in memory merged with the file's, so that another copy of the game saving at
-// the same time loses nothing: under a lock on datasave.dat.lock the file is read again, the better
-// of each record kept in memory as well, and the file replaced all at once (after a failure the
-// old file is still whole, and the console says why). Without the lock (a read-only folder) it
-// saves the same way, unlocked. While another copy of the game holds the lock the save does not
-// wait: the records stay in memory and SavePendingRecords saves them.
+// the same time loses nothing: under the lock the file is read again, the better of each record
+// kept in memory as well, every save that waited merged too, and the file replaced all at once
+// (after a failure the old file is still whole, and the console says why). Without the lock (a
+// read-only folder) it saves the same way, unlocked. It never waits for the lock: while another
+// copy of the game holds it, the records go at once to a waiting file of their own.
 void WriteSaveFile();
-// Once a frame: a save that found the lock held tries again, at every frame for about a second,
-// then once a second, and says on the console when it has waited that long and when it is done.
-void SavePendingRecords();
-// At the program's end: a save still waiting waits up to two seconds for the lock.
-void FinishPendingRecords();
+// With the lock held: merges every save that waited into its file, the records' (those of the
+// file and of the waiting files, not the memory's) and then the best runs' replays, each only
+// while it is still its mode's best. Nothing is written when nothing waited.
+void MergeWaitingSaves();
 // Takes the better of each record from another copy of the records file (in a web page, the
 // browser's storage, where another tab of the game may have saved since) and saves them when
 // that improved any. A missing, short or damaged copy changes nothing.

@@ -1,14 +1,16 @@
 #include "records/replay.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iterator>
 
 #include "common/run_state.h"
 #include "platform/files.h"
+#include "platform/log.h"
+#include "records/assisted_records.h"
 #include "records/byte_coding.h"
 #include "records/digits.h"
+#include "records/waiting_files.h"
 
 namespace {
 
@@ -213,17 +215,81 @@ bool BetterResult(int gameMode, int result, int than) {
     return gameMode == kModeEndless ? result > than : result < than;
 }
 
-bool SaveBestReplay(const Replay& replay, std::string* why) {
-    const FileLock lock(kRecordsLockFile, std::chrono::milliseconds(250));
-    if (lock.Busy()) {
-        if (why) *why = "another copy of the game held the records' lock";
-        return false;
-    }
-    const std::string path = BestReplayFile(replay.gameMode, replay.assists.Any());
+namespace {
+
+// Keeps the run in the best's file at `path` unless that holds one at least as good.
+bool KeepIfBetter(const std::string& path, const Replay& replay, std::string* why) {
     const ReplayRead kept = ReadReplayFile(path);
     if (kept.replay && kept.replay->gameMode == replay.gameMode &&
         !BetterResult(replay.gameMode, replay.result, kept.replay->result)) {
         return true;
     }
     return WriteFileAtomically(path.c_str(), EncodeReplay(replay), why);
+}
+
+int BestResult(const SaveRecord& records, const AssistedRecords& assisted, int mode,
+               bool wasAssisted) {
+    const auto course = static_cast<std::size_t>(mode);
+    if (wasAssisted)
+        return mode == kModeEndless ? assisted.bestDistance : assisted.bestTime[course];
+    return mode == kModeEndless ? records.bestDistance : records.bestTime[course];
+}
+
+// A run that waited beside the best's file at `path`; `best` is its mode's best result now.
+void TakeWaitingReplay(const std::string& path, const std::string& waiting, int mode,
+                       bool wasAssisted, int best) {
+    const ReplayRead read = ReadReplayFile(waiting);
+    if (read.problem == kNoReplayFile) return;
+    const char* name = waiting.c_str();
+    if (!read.replay || read.replay->gameMode != mode ||
+        read.replay->assists.Any() != wasAssisted) {
+        LogToConsole("%s is not a whole replay of its mode's run (%s), so it is removed", name,
+                     read.replay ? "it holds another mode's run" : read.problem.c_str());
+    } else if (read.replay->result != best) {
+        LogToConsole("the run that waited in %s is no longer its mode's best, so it is removed",
+                     name);
+    } else if (std::string why; !KeepIfBetter(path, *read.replay, &why)) {
+        LogToConsole("the run that waited in %s waits on, as %s cannot be written: %s", name,
+                     path.c_str(), why.c_str());
+        return;
+    } else {
+        LogToConsole("the run that waited in %s is merged into %s", name, path.c_str());
+    }
+    RemoveWaitingFile(waiting);
+}
+
+template <typename Visit>
+void ForEachBestFile(Visit visit) {
+    for (int mode = 0; mode <= kModeEndless; ++mode) {
+        for (const bool assisted : {false, true})
+            visit(mode, assisted, BestReplayFile(mode, assisted));
+    }
+}
+
+}  // namespace
+
+bool SaveBestReplay(const Replay& replay, std::string* why) {
+    const FileLock lock(RecordsLockFile().c_str());
+    const std::string path = BestReplayFile(replay.gameMode, replay.assists.Any());
+    if (lock.Busy())
+        return KeepWaiting(path.c_str(), EncodeReplay(replay), "the run's replay", why);
+    MergeWaitingSaves();
+    return KeepIfBetter(path, replay, why);
+}
+
+bool ReplaysWait() {
+    bool any = false;
+    ForEachBestFile(
+        [&any](int, bool, const std::string& path) { any = any || AnyWaiting(path.c_str()); });
+    return any;
+}
+
+void TakeWaitingReplays(const SaveRecord& records) {
+    const AssistedRecords assisted = ReadAssistedRecords();
+    ForEachBestFile([&](int mode, bool wasAssisted, const std::string& path) {
+        RemoveLeftTemporaries(path.c_str());
+        const int best = BestResult(records, assisted, mode, wasAssisted);
+        for (const std::string& waiting : WaitingFiles(path.c_str()))
+            TakeWaitingReplay(path, waiting, mode, wasAssisted, best);
+    });
 }

@@ -88,8 +88,17 @@ inline constexpr const char* kNoReplayFile = "there is no such file";
 ReplayRead ReadReplayFile(const std::string& path);
 // Keeps the run as its mode's best (an assisted run as its mode's assisted best), unless the file
 // already holds one at least as good (another copy of the game may have saved it); under the
-// records' lock, replaced in one step. False with the reason when it could not be written.
+// records' lock, replaced in one step. It never waits for the lock: while another copy of the
+// game holds it, the run goes at once to a waiting file beside the best's. False with the reason
+// when it could not be written.
 bool SaveBestReplay(const Replay& replay, std::string* why = nullptr);
+// Whether any run waits beside a best's file, or the temporary of one.
+bool ReplaysWait();
+// With the records' lock held: each run that waited is kept as its mode's best when it still
+// is the best of `records` (of assisted.txt for an assisted run) and beats the kept one, and its
+// waiting file removed; one that is no longer the best, or damaged, is removed and the console
+// says so.
+void TakeWaitingReplays(const SaveRecord& records);
 // How a kept run is named to the player: its mode and its result, "NORMAL 1:24.384" for a
 // course's time (m:ss.mmm, as the game shows it) and "ENDLESS 512 m" for a distance.
 std::string ReplayTitle(int gameMode, int result);

@@ -119,7 +119,6 @@ bool StepFrame() {
     EndReplayFrame();
     DrawReplayCaption();
     if (keyCount[kKeyEscape] != 0 && !capturingKey) return false;
-    SavePendingRecords();
     ScreenFlip();
     return true;
 }
@@ -132,10 +131,7 @@ bool RunFrame() {
     return true;
 }
 
-void GameEnd() {
-    FinishPendingRecords();
-    DxLib_End();
-}
+void GameEnd() { DxLib_End(); }
 
 int GameMain(const std::string& replayFile) {
     ReplayRead replay;
