@@ -6,9 +6,11 @@
 //
 // The file: "first_present_unix_ns N", "first_present_thread_cpu_ns N" (the CPU time of the
 // thread that showed the first frame, up to it), "peak_rss_kb N", then one
-// "MONOTONIC_NS CPU_NS" line a frame. Beside it, a file of the same name with ".steps" added
-// holds the MONOTONIC_NS of every step the game took, shown or not (each reads the keyboard
-// once, through SDL_GetKeyboardState). At the first frame a file of the same name with ".shown"
+// "MONOTONIC_NS CPU_NS STEP" line a frame, STEP being the number of the step the frame showed
+// (the steps taken so far, counting from 1). Beside it, a file of the same name with ".steps"
+// added holds the MONOTONIC_NS of every step the game took, shown or not (each reads the
+// keyboard once, through SDL_GetKeyboardState), so that a step taken without being shown is
+// told from one that was. At the first frame a file of the same name with ".shown"
 // added appears, for scripts that wait for the window to come alive; it holds the
 // renderer the program chose as SDL's environment settings ("SDL_RENDER_DRIVER=software",
 // and "SDL_FRAMEBUFFER_ACCELERATION=0" when the program set that), so that a reference
@@ -17,6 +19,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +37,7 @@ long long Nanoseconds(clockid_t clock) {
 struct Frame {
     long long monotonic;
     long long cpu;
+    std::size_t step;
 };
 
 class Probe {
@@ -46,7 +50,8 @@ class Probe {
 
     void presented(SDL_Renderer* renderer) {
         if (frames_.empty()) shown(renderer);
-        frames_.push_back({Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID)});
+        frames_.push_back(
+            {Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID), steps_.size()});
     }
 
     void stepped() { steps_.push_back(Nanoseconds(CLOCK_MONOTONIC)); }
@@ -88,7 +93,7 @@ class Probe {
                      firstPresent_, firstPresentThreadCpu_);
         std::fprintf(file, "peak_rss_kb %ld\n", usage.ru_maxrss);
         for (const Frame& frame : frames_) {
-            std::fprintf(file, "%lld %lld\n", frame.monotonic, frame.cpu);
+            std::fprintf(file, "%lld %lld %zu\n", frame.monotonic, frame.cpu, frame.step);
         }
         std::fclose(file);
         if (std::FILE* steps = std::fopen((std::string(path) + ".steps").c_str(), "w")) {

@@ -1,9 +1,12 @@
 """Reads what scripts/bench measured and prints the table: each figure with its plain SDL2
-reference, the ratio, and its budget. Exits 1 when a budget fails.
+reference, the ratio, and its budget. Exits 1 when a budget fails; with --unjudged (a check that
+the report can be made, on a machine whose load the budgets were not set for) it exits 0 whatever
+the budgets say, and fails only when the report cannot be made.
 
-    report.py RESULTS_DIR
+    report.py RESULTS_DIR [--unjudged]
 """
 
+import bisect
 import json
 import pathlib
 import statistics
@@ -16,16 +19,22 @@ STEADY_END_MARGIN = 0.5
 
 
 def read_probe(path):
-    """The frame probe's file: its named values, and (time, cpu) per frame in seconds."""
+    """The frame probe's file: its named values, and (time, cpu, step) per frame shown, time and
+    cpu in seconds, step the number of the step the frame showed."""
     values = {}
     frames = []
     for line in pathlib.Path(path).read_text().splitlines():
-        first, second = line.split()
-        if first.isdigit():
-            frames.append((int(first) / 1e9, int(second) / 1e9))
+        words = line.split()
+        if words[0].isdigit():
+            frames.append((int(words[0]) / 1e9, int(words[1]) / 1e9, int(words[2])))
         else:
-            values[first] = int(second)
+            values[words[0]] = int(words[1])
     return values, frames
+
+
+def read_steps(results, name):
+    """The time of every step the game took, shown or not, in seconds."""
+    return [int(line) / 1e9 for line in (results / f"{name}.probe.steps").read_text().split()]
 
 
 def cpu_per_frame(frames, start, end):
@@ -200,44 +209,65 @@ def read_latency_notes(path):
 
 
 def latency_run(results, scale):
-    """Each press's time to the flip of the frame that jumped, by the frames' start (late or
-    right after the previous flip); and the flip intervals under each."""
-    _, flips = read_probe(results / f"latency-{scale}x.probe")
-    jumps, frames = read_latency_notes(results / f"latency-{scale}x.notes")
-    assert len(flips) == frames - 1, "one flip a frame but the last"
+    """Each press's time to the flip that showed the frame that jumped, by the frames' start
+    (late or right after the previous flip); the flip intervals under each; and the frames taken
+    without being shown. A frame that starts a whole step behind the steps' clock is taken at once
+    and not shown, so the frames and the flips are paired by the step number the probe notes for
+    each flip: a jump's frame is shown by the first flip of its step or a later one."""
+    name = f"latency-{scale}x"
+    _, flips = read_probe(results / f"{name}.probe")
+    jumps, frames = read_latency_notes(results / f"{name}.notes")
+    steps = len(read_steps(results, name))
+    assert steps == frames, f"the probe noted {steps} steps for the game's {frames} frames"
+    shown_steps = [step for _, _, step in flips]
+    assert all(a < b for a, b in zip(shown_steps, shown_steps[1:])), "a flip shows an earlier step"
+    assert shown_steps and shown_steps[-1] < frames, "the last frame, which ends the game, is shown"
+
+    def flip_showing(step):
+        """The time of the first flip that showed the step or a later one, if any."""
+        at = bisect.bisect_left(shown_steps, step)
+        return flips[at][0] if at < len(flips) else None
+
     presses = [tuple(int(v) / 1e9 for v in line.split())
-               for line in (results / f"latency-{scale}x.presses").read_text().splitlines()]
+               for line in (results / f"{name}.presses").read_text().splitlines()]
     # The frame that reads the press starts the jump (its sound); the cat rises from the next
-    # update on, so the first picture of it in the air is one frame later, by the game's rules.
-    shown = {frame: flips[frame - 1][0] for frame, _ in jumps}
+    # update on, so the first picture of it in the air is one step later, by the game's rules.
+    shown = {frame: flip_showing(frame) for frame, _ in jumps}
     seen = {True: [], False: []}
     missed = 0
     for sent, taken in presses:
         at = (sent + taken) / 2  # the key reached the X server between the two
-        answer = next(((f, late) for f, late in jumps if shown[f] >= taken), None)
-        if answer is None or shown[answer[0]] - at > 0.1 or answer[0] >= len(flips):
+        answer = next(((f, late) for f, late in jumps
+                       if shown[f] is not None and shown[f] >= taken), None)
+        risen = flip_showing(answer[0] + 1) if answer else None
+        if answer is None or shown[answer[0]] - at > 0.1 or risen is None:
             missed += 1
             continue
         frame, late = answer
-        seen[late].append(((shown[frame] - at) * 1e3, (flips[frame][0] - at) * 1e3))
-    # Which start each frame had: the mode changes after every jump.
+        seen[late].append(((shown[frame] - at) * 1e3, (risen - at) * 1e3))
+    # Which start each shown frame had: the mode changes after every jump.
     intervals = {True: [], False: []}
     late, changes = True, iter(jumps)
     change = next(changes, None)
-    for frame in range(2, len(flips) + 1):
-        while change and frame > change[0]:
+    for before, flip in zip(flips, flips[1:]):
+        while change and flip[2] > change[0]:
             late = not change[1]
             change = next(changes, None)
-        intervals[late].append((flips[frame - 1][0] - flips[frame - 2][0]) * 1e3)
-    return seen, intervals, missed, len(presses)
+        intervals[late].append((flip[0] - before[0]) * 1e3)
+    unshown = frames - 1 - len(flips)  # the last frame ends the game before its flip
+    return seen, intervals, missed, len(presses), unshown, frames
 
 
 def latency_figures(table, results, scale):
-    seen, intervals, missed, presses = latency_run(results, scale)
+    seen, intervals, missed, presses, unshown, frames = latency_run(results, scale)
     for late, name in ((False, "frames start after the flip"), (True, "frames start late")):
         ms = [read for read, _ in seen[late]]
         risen = [rise for _, rise in seen[late]]
         gaps = intervals[late][60:]  # the start-up's frames aside
+        if not ms or len(gaps) < 2:
+            table.add(f"{scale}x {name}: key to the flip of the jump's frame",
+                      "no press answered", budget="presses answered", ok=False)
+            continue
         mean, p99 = statistics.mean(ms), percentile(ms, 0.99)
         median_gap, p99_gap = statistics.median(gaps), percentile(gaps, 0.99)
         budget, ok = "", None
@@ -250,13 +280,15 @@ def latency_figures(table, results, scale):
         table.add("  key to the flip of the first frame with the cat in the air",
                   f"mean {statistics.mean(risen):.1f} / p99 {percentile(risen, 0.99):.1f} ms")
         table.add("  flip intervals", f"median {median_gap:.1f} / p99 {p99_gap:.1f} ms")
+    table.add(f"  frames taken without being shown ({scale}x)",
+              f"{unshown} of {frames} ({unshown / frames:.2%})")
     if missed:
         table.add(f"  presses without a jump within 100 ms ({scale}x)", f"{missed} of {presses}")
 
 
 def game_time_share(results, name, start):
     """The game's time (16 ms a step, shown or not) against real time from `start` on."""
-    steps = [int(line) / 1e9 for line in (results / f"{name}.probe.steps").read_text().split()]
+    steps = read_steps(results, name)
     counted = [t for t in steps if t >= start]
     return len(counted) * 0.016 / (counted[-1] - counted[0]) if len(counted) > 1 else float("nan")
 
@@ -312,7 +344,7 @@ def main():
     table.print()
     if table.failed:
         print("\nbudgets not met: " + "; ".join(table.failed))
-        return 1
+        return 0 if "--unjudged" in sys.argv[2:] else 1
     print("\nevery budget met")
     return 0
 

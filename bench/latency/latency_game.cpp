@@ -6,7 +6,8 @@
 //   pokotan-latency-game FILE      (in a game folder)
 //
 // FILE gets "jump FRAME LATE" for each jump (LATE 1: the frame started late) and "frames N".
-// Frame N is the N-th call of the frame loop, the N-th flip the frame probe sees.
+// Frame N is the N-th call of the frame loop, the N-th step the frame probe notes; a step taken
+// without being shown (a whole step behind its clock) has no flip of its own.
 #include <cstdio>
 #include <vector>
 
