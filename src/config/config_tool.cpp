@@ -7,14 +7,13 @@
 #include <sstream>
 
 #include "common/settings.h"
+#include "common/settings_folder.h"
 #include "config/settings_commands.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/keycodes.h"
 
 namespace {
-
-constexpr const char* kDefaultFile = "configsave.dat";
 
 constexpr const char* kUsage =
     "usage: pokotan-config [--file FILE] [show]\n"
@@ -97,11 +96,9 @@ struct Loaded {
 };
 
 Loaded Load(const std::string& path) {
-    const auto bytes = ReadSmallFile(path.c_str(), kButtonMapBytes + 1);
-    if (!bytes) return {DefaultButtonMap(), true, ""};
-    const ButtonMapParse parsed = ParseButtonMap(*bytes);
-    if (!parsed.map) return {DefaultButtonMap(), false, parsed.problem};
-    return {*parsed.map, false, ""};
+    const ButtonMapParse parsed = ReadButtonMapFile(path.c_str());
+    if (parsed.map) return {*parsed.map, false, ""};
+    return {DefaultButtonMap(), parsed.problem.empty(), parsed.problem};
 }
 
 std::string Heading(const std::string& path, const Loaded& loaded) {
@@ -238,7 +235,7 @@ ConfigOutcome WrongCommand(const std::string& problem) {
 }
 
 ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments) {
-    std::string path = kDefaultFile;
+    std::string path = SettingsFilePath(kButtonMapFile);
     std::vector<std::string> words = arguments;
     if (!words.empty() && words[0] == "--file") {
         if (words.size() < 2 || words[1].empty()) return WrongCommand("--file needs a file name");
