@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/input.h"
 #include "common/settings.h"
+#include "common/settings_folder.h"
 #include "config/config_tool.h"
 #include "support/settings_cases.h"
 
@@ -283,17 +285,24 @@ TEST_F(ConfigFileTest, SettingsCommandsChangeOnlyTheirSetting) {
     EXPECT_NE(shown.out.find("ghost           off"), std::string::npos) << shown.out;
 }
 
-// A folder where a file should be is read as an empty file and cannot be written over.
-TEST_F(ConfigFileTest, AFolderInPlaceOfAFileIsReadAsEmptyAndNotWritten) {
+// A folder where a file should be is said to be one, and is not written over.
+TEST_F(ConfigFileTest, AFolderInPlaceOfAFileIsSaidAndNotWritten) {
     fs::create_directory(file);
     fs::create_directory(folder / kSettingsFile);
+    const std::string folderSaid = "is a folder, not a file";
     const ConfigOutcome shown = Run({"show"});
     EXPECT_EQ(shown.exitCode, 0);
-    EXPECT_NE(shown.out.find("is not usable (it has 0 of its 64 bytes)"), std::string::npos)
+    EXPECT_NE(shown.out.find("is not usable (it " + folderSaid + ")"), std::string::npos)
         << shown.out;
-    EXPECT_EQ(Run({"settings"}).exitCode, 0);
-    EXPECT_EQ(Run({"mute", "on"}).exitCode, 1);
-    EXPECT_EQ(Run({"reset"}).exitCode, 1);
+    const ConfigOutcome settingsShown = Run({"settings"});
+    EXPECT_EQ(settingsShown.exitCode, 0);
+    EXPECT_NE(settingsShown.out.find(folderSaid), std::string::npos) << settingsShown.out;
+    for (const auto& words : {std::vector<std::string>{"mute", "on"}, {"reset"}}) {
+        const ConfigOutcome refused = Run(words);
+        EXPECT_EQ(refused.exitCode, 1) << words[0];
+        EXPECT_NE(refused.errors.find(folderSaid), std::string::npos) << refused.errors;
+    }
+    EXPECT_TRUE(fs::is_directory(file));
 }
 
 // The game reads the file the tool writes in the game's folder.
@@ -311,6 +320,132 @@ TEST_F(ConfigFileTest, TheGameUsesTheWrittenMap) {
     EXPECT_EQ(buttonKey[BUTTON_UP], 0x39);
     EXPECT_EQ(buttonPad[BUTTON_C], 5);
     EXPECT_EQ(buttonKey[BUTTON_Z], DefaultButtonMap().key[BUTTON_Z]);
+    SetDefaultButtonMap();
+}
+
+// --- The settings folder, and the files of an earlier install moved into it ------------------
+
+class SettingsFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pokotan-settings-XXXXXX";
+        root = mkdtemp(pattern);
+        data = root / "data";
+        settingsFolder = root / "config" / "pokotan";
+        fs::create_directories(data);
+        fs::create_directories(settingsFolder);
+        UseSettingsFolder(settingsFolder);
+    }
+    void TearDown() override {
+        UseSettingsFolder({});
+        unsetenv(kSettingsFolderVariable);
+        fs::remove_all(root);
+    }
+    static void Write(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::optional<std::string> Read(const fs::path& path) {
+        if (!fs::exists(path)) return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& line : lines) all += line + "\n";
+        return all;
+    }
+
+    fs::path root, data, settingsFolder;
+};
+
+// Each file is moved only where nothing is lost: a file already in the settings folder is kept
+// and the earlier one with other bytes stays where it was; one with the same bytes is what a
+// move cut short between the copy and the removal leaves, and goes.
+TEST_F(SettingsFolderTest, EarlierFilesMoveOverAndNoneIsLost) {
+    const struct {
+        const char* what;
+        std::optional<std::string> earlier, already;
+        std::optional<std::string> earlierAfter, keptAfter;
+        const char* said;  // nullptr: nothing
+    } cases[] = {
+        {"only the earlier file", "music 3\n", std::nullopt, std::nullopt, "music 3\n",
+         "where the game keeps its settings now"},
+        {"both, with other bytes", "music 3\n", "music 7\n", "music 3\n", "music 7\n",
+         "is left as it was: the game uses"},
+        {"both, the same bytes", "music 3\n", "music 3\n", std::nullopt, "music 3\n", nullptr},
+        {"only the new file", std::nullopt, "music 7\n", std::nullopt, "music 7\n", nullptr},
+        {"an empty earlier file", "", std::nullopt, std::nullopt, "", "moved"},
+    };
+    for (const char* name : {kSettingsFile, kButtonMapFile}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(name) + ", " + c.what;
+            fs::remove(data / name);
+            fs::remove(settingsFolder / name);
+            if (c.earlier) Write(data / name, *c.earlier);
+            if (c.already) Write(settingsFolder / name, *c.already);
+            const std::string said = Joined(MoveEarlierSettings(data));
+            EXPECT_EQ(Read(data / name), c.earlierAfter) << what;
+            EXPECT_EQ(Read(settingsFolder / name), c.keptAfter) << what;
+            if (c.said) {
+                EXPECT_NE(said.find(c.said), std::string::npos) << what << ": " << said;
+                EXPECT_NE(said.find((data / name).string()), std::string::npos) << said;
+            } else {
+                EXPECT_EQ(said, "") << what;
+            }
+            EXPECT_EQ(SettingsFilePath(name), (settingsFolder / name).string()) << what;
+            EXPECT_FALSE(fs::exists(settingsFolder / (std::string(name) + ".tmp"))) << what;
+        }
+    }
+}
+
+// A file that cannot be copied stays where it was and is the one the game goes on using.
+TEST_F(SettingsFolderTest, AFileThatCannotMoveStaysInUse) {
+    Write(data / kSettingsFile, "music 3\n");
+    Write(data / kButtonMapFile, std::string(64, '\0'));
+    fs::create_directory(settingsFolder / (std::string(kSettingsFile) + ".tmp"));
+    const std::string said = Joined(MoveEarlierSettings(data));
+    EXPECT_NE(said.find("cannot move " + (data / kSettingsFile).string()), std::string::npos)
+        << said;
+    EXPECT_EQ(Read(data / kSettingsFile), "music 3\n");
+    EXPECT_FALSE(fs::exists(settingsFolder / kSettingsFile));
+    EXPECT_EQ(SettingsFilePath(kSettingsFile), kSettingsFile);
+    // The other file still moves.
+    EXPECT_EQ(Read(settingsFolder / kButtonMapFile), std::string(64, '\0'));
+    EXPECT_EQ(SettingsFilePath(kButtonMapFile), (settingsFolder / kButtonMapFile).string());
+}
+
+// The installed launcher names the settings folder; the game and pokotan-config make it, move
+// the earlier files into it and use them there. Without an absolute folder named, the files
+// stay in the folder the game runs in, as from the source tree.
+TEST_F(SettingsFolderTest, TheNamedFolderIsMadeAndUsedByTheGameAndTheTool) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
+    const std::vector<std::uint8_t> custom = Encoded(Custom());
+    Write(data / kButtonMapFile, std::string(custom.begin(), custom.end()));
+    const fs::path named = root / "xdg config" / "pokotan";
+    setenv(kSettingsFolderVariable, named.c_str(), 1);
+    const std::string said = Joined(OpenSettingsFolder());
+    EXPECT_NE(said.find("moved"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(data / kButtonMapFile));
+    LoadButtonMap();
+    EXPECT_EQ(CurrentButtonMap(), Custom());
+    const ConfigOutcome shown = RunConfigTool({"show"});
+    EXPECT_EQ(shown.out.rfind((named / kButtonMapFile).string(), 0), 0u) << shown.out;
+    EXPECT_EQ(RunConfigTool({"mute", "on"}).exitCode, 0);
+    EXPECT_NE(Read(named / kSettingsFile).value_or("").find("mute on"), std::string::npos);
+    EXPECT_EQ(Joined(OpenSettingsFolder()), "") << "a second start has nothing to move";
+
+    for (const char* unused : {"", "relative/pokotan"}) {
+        setenv(kSettingsFolderVariable, unused, 1);
+        EXPECT_EQ(Joined(OpenSettingsFolder()), "") << unused;
+        EXPECT_EQ(SettingsFilePath(kSettingsFile), kSettingsFile) << unused;
+    }
+    Write(root / "a file", "");
+    setenv(kSettingsFolderVariable, (root / "a file").c_str(), 1);
+    EXPECT_NE(Joined(OpenSettingsFolder()).find("cannot make the settings folder"),
+              std::string::npos);
+    EXPECT_EQ(SettingsFilePath(kButtonMapFile), kButtonMapFile);
+    fs::current_path(previous);
     SetDefaultButtonMap();
 }
 

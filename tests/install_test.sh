@@ -212,9 +212,10 @@ done
 home="$work/home"
 mkdir -p "$home"
 player="$home/.local/share/pokotan"
+player_settings="$home/.config/pokotan"
 run() {  # run NAME FRAMES INPUT: the installed launcher without a window, as that player
     printf '%b' "$3" >"$work/$1.input"
-    env -u XDG_DATA_HOME HOME="$home" POKOTAN_HEADLESS=1 "$prefix/bin/pokotan" --frames "$2" \
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" POKOTAN_HEADLESS=1 "$prefix/bin/pokotan" --frames "$2" \
         --no-draw --input "$work/$1.input" --trace "$work/$1.trace" 2>"$work/$1.errors"
 }
 # Whether the title shows its main menu (rather than the press-start sign) in that frame.
@@ -228,17 +229,19 @@ done
 check "every picture, sound and map was found" bash -c "! grep -q 'cannot load' '$work/first.trace'"
 check "Z decides on the title" in_menu first 12
 
-# The player's own button map and records.
-check "pokotan-config runs in the player's folder" \
-    env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/pokotan-config" set decide key SPACE >/dev/null
-check "the button map is written there" test "$(stat -c %s "$player/configsave.dat")" = 64
+# The player's own button map, in their settings folder, and records.
+check "pokotan-config runs for the player" \
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" "$prefix/bin/pokotan-config" set decide key SPACE >/dev/null
+check "the button map is written in ~/.config/pokotan" \
+    test "$(stat -c %s "$player_settings/configsave.dat")" = 64
+check "no button map is written beside the records" test ! -e "$player/configsave.dat"
 printf 'RECORDS-OF-A-PLAYER!' >"$player/datasave.dat"
-cp "$player/configsave.dat" "$work/configsave.before"
+cp "$player_settings/configsave.dat" "$work/configsave.before"
 check "the launcher starts the game again" run remapped 30 '10 tap Z\n20 tap key:57\n'
 in_menu remapped 12 && fail "Z no longer decides"
 check "SPACE decides" in_menu remapped 22
 check "the records are kept" test "$(cat "$player/datasave.dat")" = "RECORDS-OF-A-PLAYER!"
-check "the button map is kept" cmp -s "$work/configsave.before" "$player/configsave.dat"
+check "the button map is kept" cmp -s "$work/configsave.before" "$player_settings/configsave.dat"
 
 # A reinstall elsewhere moves the links; a folder the player made in their place is kept.
 rm "$player/csv"
@@ -267,6 +270,29 @@ for xdg in '' rel/dir; do
     check "XDG_DATA_HOME='$xdg': nothing is made in the current folder" \
         test -z "$(ls -A "$work/here-$xdg_case")"
 done
+
+# An earlier install kept the settings and the button map beside the records: the first start
+# moves them into the settings folder, $XDG_CONFIG_HOME/pokotan when that is an absolute path,
+# and the records stay.
+earlier="$work/earlier-home"
+mkdir -p "$earlier/.local/share/pokotan"
+cp "$work/configsave.before" "$earlier/.local/share/pokotan/configsave.dat"
+printf 'music 3\n' >"$earlier/.local/share/pokotan/settings.txt"
+printf 'RECORDS-OF-A-PLAYER!' >"$earlier/.local/share/pokotan/datasave.dat"
+check "the launcher starts the game after an earlier install" \
+    env -u XDG_DATA_HOME HOME="$earlier" XDG_CONFIG_HOME="$work/xdg-config" POKOTAN_HEADLESS=1 \
+    "$prefix/bin/pokotan" --frames 2 --no-draw 2>"$work/earlier.errors"
+check "the earlier button map is moved into XDG_CONFIG_HOME" \
+    cmp -s "$work/configsave.before" "$work/xdg-config/pokotan/configsave.dat"
+check "the earlier settings are moved into XDG_CONFIG_HOME" \
+    test "$(cat "$work/xdg-config/pokotan/settings.txt")" = "music 3"
+for name in configsave.dat settings.txt; do
+    check "the earlier $name is gone from the records' folder" \
+        test ! -e "$earlier/.local/share/pokotan/$name"
+done
+check "the records stay in the records' folder" \
+    test "$(cat "$earlier/.local/share/pokotan/datasave.dat")" = "RECORDS-OF-A-PLAYER!"
+check "the move is said" grep -q "moved .*settings.txt to $work/xdg-config/pokotan/" "$work/earlier.errors"
 
 # --- Arguments: the game program as it is, without the player's folder ---------------------
 fresh="$work/fresh-home"
@@ -306,10 +332,10 @@ done
 
 # The folder is made for pokotan-config with arguments, and for the game started without any
 # (which, without a display, says so after finding its data, and ends).
-check "pokotan-config with arguments works in a new player's folder" \
-    env -u XDG_DATA_HOME HOME="$fresh" "$prefix/bin/pokotan-config" set decide key SPACE >/dev/null
-check "the button map is written in the new player's folder" \
-    test -s "$fresh/.local/share/pokotan/configsave.dat"
+check "pokotan-config with arguments works for a new player" \
+    env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$fresh" "$prefix/bin/pokotan-config" set decide key SPACE >/dev/null
+check "the button map is written in the new player's settings folder" \
+    test -s "$fresh/.config/pokotan/configsave.dat"
 bare="$work/bare-home"
 mkdir -p "$bare" "$work/runtime"
 env -u XDG_DATA_HOME -u POKOTAN_HEADLESS -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \

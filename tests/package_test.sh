@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# The Debian package as a new player meets it: lintian first; then a fresh, minimal Debian 12
-# (mmdebstrap's minbase, with GLib's `gio` to play the desktop's menu and a user, player) gets
-# `apt-get install ./pokotan_*.deb`, its libraries from Debian's mirror; the installed menu entry
-# is started through GLib as a desktop's menu starts it and must run the game; the player plays
-# the installed game headless and changes a button; then the package is purged, with what apt
-# brought for it, and the system must be as it was before.
-#   tests/package_test.sh [DEB]    (without DEB, scripts/package makes it)
+# The Debian packages as Debian would build them and a new player meets them. The tree, exported
+# as git has it (HEAD with the changes to the files git tracks; no build folders), is built with
+# `dpkg-buildpackage -us -uc` in a clean Debian 12 (mmdebstrap's buildd variant, with only the
+# build dependencies that debian/control names added by `apt-get build-dep`, as a user); lintian
+# must find nothing at all in the source and binary packages, not even at its pedantic and
+# experimental levels. Then a fresh, minimal Debian 12 (mmdebstrap's minbase, with GLib's `gio` to
+# play the desktop's menu and a user, player) gets `apt-get install` of pokotan and pokotan-data,
+# their libraries from Debian's mirror; the installed menu entry is started through GLib as a
+# desktop's menu starts it and must run the game; the player plays the installed game headless
+# and changes a button; then the packages are purged, with what apt brought for them, and the
+# system must be as it was before.
+#   tests/package_test.sh
 # It needs root for mmdebstrap and chroot (sudo otherwise) and Debian's mirror: mmdebstrap's own,
 # or POKOTAN_DEBIAN_MIRROR (a mirror's address, or a sources file).
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 source "$source_dir/scripts/setup.sh"
 set +e
-ensure_packages mmdebstrap lintian desktop-file-utils appstream || exit 1
+ensure_packages mmdebstrap lintian desktop-file-utils appstream git dpkg-dev || exit 1
 mirror=()
 [ -n "${POKOTAN_DEBIAN_MIRROR:-}" ] && mirror=("$POKOTAN_DEBIAN_MIRROR")
 root=()
 [ "$(id -u)" -ne 0 ] && root=(sudo)
 work=$(mktemp -d /tmp/pokotan-package-XXXXXX)
 system="$work/debian12"
+builder="$work/debian12-build"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; "$@" || fail "$what"; }
@@ -32,15 +38,19 @@ games_in_system() {
 cleanup() {
     local game
     for game in $(games_in_system); do "${root[@]}" kill -KILL "$game"; done
+    [ -n "${fresh_system:-}" ] && wait "$fresh_system" 2>/dev/null
     # mmdebstrap takes its mounts away; were one left, rm stays on this file system.
     "${root[@]}" rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 
-in_system() {
-    "${root[@]}" chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
+in_root() {  # in_root SYSTEM COMMAND...: as root in that system
+    local where=$1
+    shift
+    "${root[@]}" chroot "$where" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive "$@"
 }
+in_system() { in_root "$system" "$@"; }
 as_player() {  # as_player [VARIABLE=VALUE...] COMMAND...: in the player's login environment
     "${root[@]}" chroot --userspec=player:player "$system" env -i HOME=/home/player USER=player \
         LOGNAME=player LC_ALL=C.UTF-8 "$@"
@@ -55,36 +65,78 @@ snapshot() {
         LC_ALL=C sort >"$1"
 }
 
-# --- The package ---------------------------------------------------------------------------
-if [ $# -ge 1 ]; then
-    deb=$(realpath "$1")
-else
-    phase "making the package"
-    "$source_dir/scripts/package" >"$work/package.log" 2>&1 || { cat "$work/package.log"; exit 1; }
-    deb=$(tail -1 "$work/package.log")
-fi
-phase "lintian"
-check "lintian finds no error or warning" lintian --fail-on error,warning "$deb"
-
-# --- A fresh Debian 12 --------------------------------------------------------------------
-phase "making a fresh Debian 12"
+# --- The packages, built in a clean Debian 12 ----------------------------------------------
+phase "making a clean Debian 12 to build in"
+# shellcheck disable=SC2016  # "$1" is the hook's: the new system's folder
+"${root[@]}" mmdebstrap --quiet --variant=buildd --mode=root --skip=cleanup/apt/lists \
+    --customize-hook='chroot "$1" useradd --create-home builder' \
+    bookworm "$builder" "${mirror[@]}" || { echo "FAIL: mmdebstrap could not make the build system"; exit 1; }
+# The fresh system to install in is made meanwhile: mmdebstrap waits on the mirror, the build on
+# the processors.
 # shellcheck disable=SC2016  # "$1" is the hook's: the new system's folder
 "${root[@]}" mmdebstrap --quiet --variant=minbase --mode=root --include=libglib2.0-bin \
     --skip=cleanup/apt/lists --customize-hook='chroot "$1" useradd --create-home player' \
-    bookworm "$system" "${mirror[@]}" || { echo "FAIL: mmdebstrap could not make the system"; exit 1; }
-snapshot "$work/before"
+    bookworm "$system" "${mirror[@]}" >"$work/mmdebstrap.log" 2>&1 &
+fresh_system=$!
 
-phase "apt-get install ./$(basename "$deb")"
-"${root[@]}" cp "$deb" "$system/tmp/"
-if ! in_system apt-get install -y "/tmp/$(basename "$deb")" >"$work/install.log" 2>&1; then
-    cat "$work/install.log"
-    echo "FAIL: apt-get cannot install the package"
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+tree="home/builder/pokotan-$version"
+"${root[@]}" mkdir "$builder/$tree"
+changes=$(cd "$source_dir" && git stash create)
+(cd "$source_dir" && git archive "${changes:-HEAD}") | "${root[@]}" tar -x -C "$builder/$tree"
+in_root "$builder" chown -R builder:builder "/$tree"
+phase "apt-get build-dep"
+if ! in_root "$builder" apt-get build-dep -y "/$tree" >"$work/build-dep.log" 2>&1; then
+    cat "$work/build-dep.log"
+    echo "FAIL: apt-get cannot install the build dependencies"
     exit 1
 fi
-in_system dpkg-query -L pokotan >"$work/owned"
-# shellcheck disable=SC2016  # dpkg-query's format
-check "the package is installed" \
-    test "$(in_system dpkg-query -W -f='${Status}' pokotan)" = "install ok installed"
+phase "dpkg-buildpackage -us -uc"
+if ! "${root[@]}" chroot --userspec=builder:builder "$builder" env -i HOME=/home/builder \
+    PATH=/usr/bin:/bin LC_ALL=C.UTF-8 sh -c "cd /$tree && dpkg-buildpackage -us -uc -j$(nproc)" \
+    >"$work/build.log" 2>&1; then
+    tail -60 "$work/build.log"
+    echo "FAIL: dpkg-buildpackage cannot build the packages"
+    exit 1
+fi
+mkdir "$work/packages"
+"${root[@]}" cp "$builder/home/builder/"pokotan*_"$version"* "$work/packages/"
+arch=$(dpkg --print-architecture)
+debs=("$work/packages/pokotan_${version}_$arch.deb" "$work/packages/pokotan-data_${version}_all.deb")
+for deb in "${debs[@]}"; do
+    check "dpkg-buildpackage makes $(basename "$deb")" test -s "$deb"
+done
+
+phase "lintian"
+lintian -I -E --pedantic "$work/packages/pokotan_${version}_$arch.changes" >"$work/lintian.log" 2>/dev/null
+check "lintian has nothing to say of the source and binary packages" test ! -s "$work/lintian.log"
+cat "$work/lintian.log"
+
+# --- A fresh Debian 12 --------------------------------------------------------------------
+phase "making a fresh Debian 12"
+wait "$fresh_system" || { cat "$work/mmdebstrap.log"; echo "FAIL: mmdebstrap could not make the system"; exit 1; }
+fresh_system=
+snapshot "$work/before"
+
+phase "apt-get install pokotan pokotan-data"
+"${root[@]}" cp "${debs[@]}" "$system/tmp/"
+copied=()
+for deb in "${debs[@]}"; do copied+=("/tmp/$(basename "$deb")"); done
+if ! in_system apt-get install -y "${copied[@]}" >"$work/install.log" 2>&1; then
+    cat "$work/install.log"
+    echo "FAIL: apt-get cannot install the packages"
+    exit 1
+fi
+in_system dpkg-query -L pokotan pokotan-data >"$work/owned"
+for package in pokotan pokotan-data; do
+    # shellcheck disable=SC2016  # dpkg-query's format
+    check "$package is installed" \
+        test "$(in_system dpkg-query -W -f='${Status}' "$package")" = "install ok installed"
+done
+owner_of() { in_system dpkg-query -S "$1" 2>/dev/null | cut -d: -f1; }
+check "the pictures, sounds and maps are pokotan-data's" \
+    test "$(owner_of /usr/share/pokotan/csv)" = pokotan-data
+check "the programs are pokotan's" test "$(owner_of /usr/libexec/pokotan/pokotan)" = pokotan
 
 # --- The menu entry, through GLib ----------------------------------------------------------
 mapfile -t entries < <(grep -x '/usr/share/applications/[^/]*\.desktop' "$work/owned")
@@ -146,21 +198,25 @@ check "every picture, sound and map was found" \
 # the PATH that Debian gives users.
 as_player sh -lc 'pokotan-config set jump key SPACE' >"$work/config.log" 2>&1
 check "pokotan-config runs by its name" test $? = 0
-check "the button map is in the player's folder" test "$("${root[@]}" stat -c %s "$player_folder/configsave.dat")" = 64
+settings_folder="$system/home/player/.config/pokotan"
+check "the button map is in the player's settings folder" \
+    test "$("${root[@]}" stat -c %s "$settings_folder/configsave.dat")" = 64
 
 # --- Removal ----------------------------------------------------------------------------------
-phase "apt-get purge --autoremove pokotan"
-if in_system apt-get purge -y --autoremove pokotan >"$work/purge.log" 2>&1; then
-    in_system dpkg-query -W pokotan >/dev/null 2>&1 && fail "dpkg still knows the package"
+phase "apt-get purge --autoremove pokotan pokotan-data"
+if in_system apt-get purge -y --autoremove pokotan pokotan-data >"$work/purge.log" 2>&1; then
+    for package in pokotan pokotan-data; do
+        in_system dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package"
+    done
     snapshot "$work/after"
     if ! diff "$work/before" "$work/after" >"$work/left"; then
         fail "the system is not as it was before the install:"
         head -40 "$work/left"
     fi
-    check "the player's own files stay" "${root[@]}" test -s "$player_folder/configsave.dat"
+    check "the player's own files stay" "${root[@]}" test -s "$settings_folder/configsave.dat"
 else
     cat "$work/purge.log"
-    fail "apt-get cannot purge the package"
+    fail "apt-get cannot purge the packages"
 fi
 
 phase "done"

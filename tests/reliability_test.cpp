@@ -112,6 +112,12 @@ std::string RowName(const ::testing::TestParamInfo<BadFile>& info) {
     return name;
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 void MakeDirectory(const fs::path& folder, const char* path) {
     fs::create_directories(folder / path);
 }
@@ -261,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 [](const fs::path& folder) { MakeDirectory(folder, "configsave.dat"); },
-                "it has 0 of its 64 bytes",
+                kConfigRefused + "it is a folder, not a file; the default buttons apply",
                 DefaultButtonsWorked}),
     RowName);
 
@@ -338,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {},
             [](const fs::path& folder) { MakeDirectory(folder, "datasave.dat"); },
-            kSaveShort + "0 of its 20 bytes; the records in memory are kept\n" + kWriteFailed,
+            "datasave.dat is a folder, not a file; the records in memory are kept\n" + kWriteFailed,
             [](const SimRun& run) { EXPECT_TRUE(fs::is_directory(run.folder / "datasave.dat")); }},
         // The save cannot be written: the old file stays whole and the game goes on.
         BadFile{"temporary file cannot be made",
@@ -457,19 +463,26 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"settings.txt", std::string(64, '\xff')}},
                               {},
                               {},
-                              "settings.txt: line 1 '",
-                              DefaultButtonsWorked},
+                              // Escaped, and cut after 40 of the 64 bytes.
+                              "settings.txt: line 1 '" + Repeated("\\xFF", 40) +
+                                  "…' is not a setting the game knows",
+                              [](const SimRun& run) {
+                                  DefaultButtonsWorked(run);
+                                  EXPECT_EQ(run.errors.find('\xff'), std::string::npos);
+                              }},
                       BadFile{"out of range",
                               {{"settings.txt", "music 99\neffects -3\nmute maybe\n"}},
                               {},
                               {},
-                              "settings.txt: line 3 'mute maybe' is not a setting the game knows",
+                              "settings.txt: line 1: music 99: 0 to 10; left as it was\n"
+                              "settings.txt: line 2: effects -3: 0 to 10; left as it was\n"
+                              "settings.txt: line 3: mute maybe: on or off; left as it was",
                               DefaultButtonsWorked},
                       BadFile{"a directory",
                               {},
                               {},
                               [](const fs::path& folder) { MakeDirectory(folder, "settings.txt"); },
-                              "",
+                              "settings.txt is a folder, not a file",
                               DefaultButtonsWorked}),
     RowName);
 

@@ -367,6 +367,42 @@ TEST(SettingsFile, ReadsWhatItKnowsAndNamesTheRest) {
     EXPECT_EQ(ParseSettings("music 3\n", OtherSettings()).settings.language, Language::kEnglish);
 }
 
+// A line the game does not take is named so that a terminal shows it as it is: a known setting
+// with the values it takes, any other line as it reads, its control characters and bytes that
+// are no UTF-8 escaped and a long line cut short.
+TEST(SettingsFile, SaysWhatALineGotWrongInPrintableWords) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"a volume out of range", "music 99", "line 1: music 99: 0 to 10"},
+        {"a switch", "\nmute maybe", "line 2: mute maybe: on or off"},
+        {"a setting without a value", "assist-speed",
+         "line 1: assist-speed without a value: "
+         "100, 90, 80 or 70"},
+        {"an unknown name", "volume 3", "line 1 'volume 3' is not a setting the game knows"},
+        {"a terminal's escape in a value",
+         "language \x1b[2J\x07"
+         "en",
+         "line 1: language \\x1B[2J\\x07en: ja or en"},
+        {"bytes of another file",
+         std::string("\xff\xfe\x00\x01"
+                     "ab",
+                     6),
+         "line 1 '\\xFF\\xFE\\x00\\x01ab' is not a setting the game knows"},
+        {"letters kept, a direction mark escaped", "名前 \u202eok",
+         "line 1 '名前 \\u{202E}ok' is not a setting the game knows"},
+        {"a long line cut", "x" + std::string(100, 'y'),
+         "line 1 'x" + std::string(39, 'y') + "…' is not a setting the game knows"},
+    };
+    for (const auto& c : cases) {
+        const SettingsParse parse = ParseSettings(c.text);
+        ASSERT_EQ(parse.problems.size(), 1u) << c.what;
+        EXPECT_EQ(parse.problems[0], c.problem) << c.what;
+    }
+}
+
 // M mutes and unmutes and keeps it in the file, unless a button listens to M.
 TEST_F(GameTest, MMutesAndKeepsItUnlessAButtonHasIt) {
     const auto pressM = [] {

@@ -460,20 +460,32 @@ Started StartGame(const std::filesystem::path& folder, const std::string& enviro
     return {WEXITSTATUS(status), std::string((std::istreambuf_iterator<char>(file)), {})};
 }
 
+// Without a runtime folder, Wayland's library, which SDL tries for a display, has a line of its
+// own to say: it comes with the game's prefix like every other line.
 TEST(ProgramStart, WithoutADisplayItSaysSoAndEnds) {
     const std::filesystem::path folder = MakeGameFolder();
     std::filesystem::create_directory(folder / "runtime");
-    const Started started =
-        StartGame(folder,
-                  "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
-                  "XDG_RUNTIME_DIR='" +
-                      (folder / "runtime").string() + "'");
-    EXPECT_NE(started.exitCode, 0);
-    EXPECT_NE(started.exitCode, 124) << "it ran on without a display";
-    EXPECT_NE(
-        started.errors.find("no display found: DISPLAY is not set and WAYLAND_DISPLAY is not set"),
-        std::string::npos)
-        << started.errors;
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const struct {
+        const char* what;
+        std::string environment;
+    } cases[] = {
+        {"a runtime folder", noDisplay + "SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR='" +
+                                 (folder / "runtime").string() + "'"},
+        {"none", noDisplay + "-u XDG_RUNTIME_DIR SDL_AUDIODRIVER=dummy"},
+    };
+    for (const auto& c : cases) {
+        const Started started = StartGame(folder, c.environment);
+        EXPECT_NE(started.exitCode, 0) << c.what;
+        EXPECT_NE(started.exitCode, 124) << c.what << ": it ran on without a display";
+        EXPECT_NE(started.errors.find(
+                      "no display found: DISPLAY is not set and WAYLAND_DISPLAY is not set"),
+                  std::string::npos)
+            << c.what << ": " << started.errors;
+        std::istringstream lines(started.errors);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_EQ(line.rfind("pokotan: ", 0), 0u) << c.what << ": " << line;
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 #include "common/button_map.h"
 
 #include "common/little_endian.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 namespace {
@@ -12,6 +13,13 @@ bool InRange(int value, int limit) { return value >= 0 && value < limit; }
 // Arrows move, Z decides, X goes back, C pauses.
 ButtonMap DefaultButtonMap() {
     return ButtonMap{{1, 2, 3, 0, 7, 6, 4, 8}, {203, 205, 200, 208, 44, 45, 46, 30}};
+}
+
+ButtonMapParse ReadButtonMapFile(const char* path) {
+    if (IsFolder(path)) return {std::nullopt, "it is a folder, not a file"};
+    const auto bytes = ReadSmallFile(path, kButtonMapBytes);
+    if (!bytes) return {};
+    return ParseButtonMap(*bytes);
 }
 
 ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes) {

@@ -43,4 +43,8 @@ struct ButtonMapParse {
     std::string problem;
 };
 ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes);
+// The map in the file at `path` (its first 64 bytes): no map and no problem when there is no
+// file or it cannot be read; no map and the problem when it cannot be used, a folder in its
+// place included.
+ButtonMapParse ReadButtonMapFile(const char* path);
 std::array<std::uint8_t, kButtonMapBytes> EncodeButtonMap(const ButtonMap& map);

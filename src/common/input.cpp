@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/settings_folder.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -28,8 +29,6 @@ int TouchedSlots() {
     }
     return slots;
 }
-
-constexpr const char* kConfigFile = "configsave.dat";
 
 FrameInput lastInput;
 
@@ -70,27 +69,22 @@ ButtonMap CurrentButtonMap() {
 void SetDefaultButtonMap() { UseButtonMap(DefaultButtonMap()); }
 
 void LoadButtonMap() {
-    std::FILE* file = std::fopen(kConfigFile, "rb");
-    if (!file) {
-        SetDefaultButtonMap();
+    const std::string path = SettingsFilePath(kButtonMapFile);
+    const ButtonMapParse parsed = ReadButtonMapFile(path.c_str());
+    if (parsed.map) {
+        UseButtonMap(*parsed.map);
         return;
     }
-    std::uint8_t bytes[kButtonMapBytes];
-    const std::size_t read = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    const ButtonMapParse parsed = ParseButtonMap(std::span(bytes, read));
-    if (!parsed.map) {
-        printfDx("%s is not used: %s; the default buttons apply\n", kConfigFile,
+    if (!parsed.problem.empty()) {
+        printfDx("%s is not used: %s; the default buttons apply\n", path.c_str(),
                  parsed.problem.c_str());
-        SetDefaultButtonMap();
-        return;
     }
-    UseButtonMap(*parsed.map);
+    SetDefaultButtonMap();
 }
 
 bool SaveButtonMap(std::string* why) {
     const auto bytes = EncodeButtonMap(CurrentButtonMap());
-    return WriteFileAtomically(kConfigFile, bytes, why);
+    return WriteFileAtomically(SettingsFilePath(kButtonMapFile).c_str(), bytes, why);
 }
 
 bool capturingKey = false;

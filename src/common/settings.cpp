@@ -9,6 +9,8 @@
 
 #include "common/input.h"
 #include "common/picture_language.h"
+#include "common/printable.h"
+#include "common/settings_folder.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -31,21 +33,63 @@ bool ReadWith(std::optional<T> (*parse)(std::string_view), std::string_view valu
     return read.has_value();
 }
 
-// One "name value" line into the settings; false when it is not one of theirs.
-bool ReadLine(const std::string& name, const std::string& value, Settings& into) {
-    if (name == "music") return ReadWith(VolumeFromText, value, into.musicVolume);
-    if (name == "effects") return ReadWith(VolumeFromText, value, into.effectsVolume);
-    if (name == "mute") return ReadWith(SwitchFromText, value, into.muted);
-    if (name == "ghost") return ReadWith(SwitchFromText, value, into.ghost);
-    if (name == "language") return ReadWith(LanguageFromCode, value, into.language);
-    if (name == "window-scale") return ReadWith(WindowScaleFromText, value, into.windowScale);
-    if (name == "full-screen") return ReadWith(SwitchFromText, value, into.fullScreen);
-    if (name == "assist-speed") return ReadWith(AssistSpeedFromText, value, into.assists.speed);
-    if (name == "assist-invincible")
-        return ReadWith(SwitchFromText, value, into.assists.invincible);
-    if (name == "reduced-flashing")
-        return ReadWith(SwitchFromText, value, into.assists.reducedFlashing);
-    return false;
+// Each setting's name, what it takes in words, and how its value is read into the settings.
+struct SettingLine {
+    const char* name;
+    const char* values;
+    bool (*read)(std::string_view value, Settings& into);
+};
+
+template <auto kParse, auto kField>
+bool ReadInto(std::string_view value, Settings& into) {
+    return ReadWith(kParse, value, into.*kField);
+}
+
+bool ReadAssistSpeed(std::string_view value, Settings& into) {
+    return ReadWith(AssistSpeedFromText, value, into.assists.speed);
+}
+bool ReadInvincible(std::string_view value, Settings& into) {
+    return ReadWith(SwitchFromText, value, into.assists.invincible);
+}
+bool ReadReducedFlashing(std::string_view value, Settings& into) {
+    return ReadWith(SwitchFromText, value, into.assists.reducedFlashing);
+}
+
+constexpr SettingLine kLines[] = {
+    {"music", "0 to 10", ReadInto<VolumeFromText, &Settings::musicVolume>},
+    {"effects", "0 to 10", ReadInto<VolumeFromText, &Settings::effectsVolume>},
+    {"mute", "on or off", ReadInto<SwitchFromText, &Settings::muted>},
+    {"ghost", "on or off", ReadInto<SwitchFromText, &Settings::ghost>},
+    {"language", "ja or en", ReadInto<LanguageFromCode, &Settings::language>},
+    {"window-scale", "0 (the largest that fits) to 8",
+     ReadInto<WindowScaleFromText, &Settings::windowScale>},
+    {"full-screen", "on or off", ReadInto<SwitchFromText, &Settings::fullScreen>},
+    {"assist-speed", "100, 90, 80 or 70", ReadAssistSpeed},
+    {"assist-invincible", "on or off", ReadInvincible},
+    {"reduced-flashing", "on or off", ReadReducedFlashing},
+};
+
+const SettingLine* LineNamed(std::string_view name) {
+    for (const SettingLine& line : kLines) {
+        if (name == line.name) return &line;
+    }
+    return nullptr;
+}
+
+// How much of a line a message shows: a damaged file's line may be anything, of any length.
+constexpr std::size_t kShownLine = 40;
+
+// What is wrong with a line that is not read: its name, or its value.
+std::string LineProblem(int number, const std::string& content, const std::string& name,
+                        const std::string& value) {
+    const std::string where = "line " + std::to_string(number);
+    const SettingLine* line = LineNamed(name);
+    if (!line) {
+        return where + " '" + PrintableText(content, kShownLine) +
+               "' is not a setting the game knows";
+    }
+    const std::string given = value.empty() ? " without a value" : " " + value;
+    return where + ": " + name + PrintableText(given, kShownLine) + ": " + line->values;
 }
 
 std::optional<int> NumberIn(std::string_view text, int least, int most) {
@@ -84,6 +128,11 @@ std::optional<bool> SwitchFromText(std::string_view text) {
 
 const char* SwitchText(bool on) { return on ? "on" : "off"; }
 
+const char* SettingValues(std::string_view name) {
+    const SettingLine* line = LineNamed(name);
+    return line ? line->values : nullptr;
+}
+
 SettingsParse ParseSettings(std::string_view text, const Settings& start) {
     SettingsParse parse{start, {}};
     std::istringstream lines{std::string(text)};
@@ -94,9 +143,9 @@ SettingsParse ParseSettings(std::string_view text, const Settings& start) {
         const auto space = content.find_first_of(" \t");
         const std::string name = content.substr(0, space);
         const std::string value = space == std::string::npos ? "" : Trimmed(content.substr(space));
-        if (!ReadLine(name, value, parse.settings)) {
-            parse.problems.push_back("line " + std::to_string(number) + " '" + content + "'");
-        }
+        const SettingLine* known = LineNamed(name);
+        if (!known || !known->read(value, parse.settings))
+            parse.problems.push_back(LineProblem(number, content, name, value));
     }
     return parse;
 }
@@ -125,13 +174,16 @@ void LoadSettings() {
     const Settings before = settings;
     settings = {};
     settings.language = SystemLanguage();
-    if (const auto bytes = ReadSmallFile(kSettingsFile, kLargestSettingsFile)) {
+    const std::string path = SettingsFilePath(kSettingsFile);
+    if (IsFolder(path.c_str())) {
+        printfDx("%s is a folder, not a file: the first settings apply, and changes are not kept\n",
+                 path.c_str());
+    } else if (const auto bytes = ReadSmallFile(path.c_str(), kLargestSettingsFile)) {
         const SettingsParse parse =
             ParseSettings(std::string(bytes->begin(), bytes->end()), settings);
         settings = parse.settings;
         for (const std::string& problem : parse.problems)
-            printfDx("%s: %s is not a setting the game knows; left as it was\n", kSettingsFile,
-                     problem.c_str());
+            printfDx("%s: %s; left as it was\n", path.c_str(), problem.c_str());
     }
     ApplySoundSettings();
     ShowLanguage(settings.language);
@@ -160,7 +212,7 @@ bool ChangeSettings(const Settings& wanted) {
     ShowLanguage(settings.language);
     if (settingsListener) settingsListener(before, settings);
     std::string why;
-    if (SaveSettings(settings, kSettingsFile, &why)) return true;
+    if (SaveSettings(settings, SettingsFilePath(kSettingsFile), &why)) return true;
     LogToConsole("the settings are not kept: %s", why.c_str());
     return false;
 }

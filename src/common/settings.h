@@ -34,8 +34,10 @@ inline constexpr std::size_t kLargestSettingsFile =
 
 extern Settings settings;
 
-// The settings a text holds: a line it cannot use (an unknown name, a value out of range) leaves
-// that setting as it was at first and is named among the problems.
+// The settings a text holds: a line it cannot use leaves that setting as it was at first and is
+// named among the problems, by its number and, shown safely and cut short, what it says: an
+// unknown name ("line 4 'volume 3' is not a setting the game knows") or a value the setting does
+// not take ("line 1: music 99: 0 to 10").
 struct SettingsParse {
     Settings settings;
     std::vector<std::string> problems;
@@ -47,6 +49,8 @@ std::optional<bool> SwitchFromText(std::string_view text);
 std::optional<int> AssistSpeedFromText(std::string_view text);  // "100", "90", "80", "70"
 std::optional<int> WindowScaleFromText(std::string_view text);  // "0".."8"
 const char* SwitchText(bool on);
+// What a setting of the file takes, in words ("0 to 10", "on or off"); nullptr for another name.
+const char* SettingValues(std::string_view name);
 std::string EncodeSettings(const Settings& settings);
 
 // Reads settings.txt into `settings` (none there: the first settings in the system's language,

@@ -7,14 +7,13 @@
 #include <sstream>
 
 #include "common/settings.h"
+#include "common/settings_folder.h"
 #include "config/settings_commands.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/keycodes.h"
 
 namespace {
-
-constexpr const char* kDefaultFile = "configsave.dat";
 
 constexpr const char* kUsage =
     "usage: pokotan-config [--file FILE] [show]\n"
@@ -31,10 +30,13 @@ constexpr const char* kUsage =
     "       pokotan-config [--file FILE] assist-invincible on|off | reduced-flashing on|off\n"
     "       pokotan-config keys | pads | help\n"
     "Shows or changes which key and which pad button each of the game's buttons listens to,\n"
-    "in configsave.dat of the current folder (or FILE), and the sound's volumes (10 is the\n"
-    "game's own), the mute (M in the game), the ghost of a course's best run, the language,\n"
-    "the window and the assists, in settings.txt beside it. The game reads both when it\n"
-    "starts, and its options screen (the pause button on the title) sets the same.\n"
+    "in configsave.dat (or FILE), and the sound's volumes (10 is the game's own), the mute\n"
+    "(M in the game), the ghost of a course's best run, the language, the window and the\n"
+    "assists, in settings.txt beside it. Both are in the player's settings folder: installed,\n"
+    "$XDG_CONFIG_HOME/pokotan (~/.config/pokotan), where the files of an earlier version are\n"
+    "moved from ~/.local/share/pokotan; from the source tree, the current folder. The game\n"
+    "reads both when it starts, and its options screen (the pause button on the title) sets\n"
+    "the same; each command prints the path of the file it read or wrote.\n"
     "A run played with an assist (slower, invincible or with softer flashes) is kept apart\n"
     "from the plain records.\n"
     "  BUTTON  left right jump slide decide back pause extra\n"
@@ -97,11 +99,9 @@ struct Loaded {
 };
 
 Loaded Load(const std::string& path) {
-    const auto bytes = ReadSmallFile(path.c_str(), kButtonMapBytes + 1);
-    if (!bytes) return {DefaultButtonMap(), true, ""};
-    const ButtonMapParse parsed = ParseButtonMap(*bytes);
-    if (!parsed.map) return {DefaultButtonMap(), false, parsed.problem};
-    return {*parsed.map, false, ""};
+    const ButtonMapParse parsed = ReadButtonMapFile(path.c_str());
+    if (parsed.map) return {*parsed.map, false, ""};
+    return {DefaultButtonMap(), parsed.problem.empty(), parsed.problem};
 }
 
 std::string Heading(const std::string& path, const Loaded& loaded) {
@@ -238,7 +238,7 @@ ConfigOutcome WrongCommand(const std::string& problem) {
 }
 
 ConfigOutcome RunConfigTool(const std::vector<std::string>& arguments) {
-    std::string path = kDefaultFile;
+    std::string path = SettingsFilePath(kButtonMapFile);
     std::vector<std::string> words = arguments;
     if (!words.empty() && words[0] == "--file") {
         if (words.size() < 2 || words[1].empty()) return WrongCommand("--file needs a file name");

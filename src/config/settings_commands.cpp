@@ -1,7 +1,5 @@
 #include "config/settings_commands.h"
 
-#include <utility>
-
 #include "common/settings.h"
 #include "platform/files.h"
 
@@ -18,9 +16,12 @@ SettingsParse Load(const std::string& path) {
 }
 
 std::string Described(const std::string& path, const SettingsParse& loaded) {
-    std::string out = path + "\n";
+    std::string out =
+        path + (IsFolder(path.c_str())
+                    ? " is a folder, not a file, so the game uses its first settings\n"
+                    : "\n");
     for (const std::string& problem : loaded.problems)
-        out += "note: " + problem + " is not a setting the game knows; it is left out\n";
+        out += "note: " + problem + "; it is left out\n";
     const Settings& s = loaded.settings;
     out += "music volume    " + std::to_string(s.musicVolume) + " of 10\n";
     out += "effects volume  " + std::to_string(s.effectsVolume) + " of 10\n";
@@ -44,22 +45,10 @@ ConfigOutcome Save(const std::string& path, const Settings& changed) {
     return {0, "saved " + Described(path, {changed, {}}), ""};
 }
 
-constexpr std::pair<const char*, const char*> kValues[] = {
-    {"mute", "on or off"},
-    {"ghost", "on or off"},
-    {"language", "ja or en"},
-    {"window-scale", "0 (the largest that fits) to 8"},
-    {"full-screen", "on or off"},
-    {"assist-speed", "100, 90, 80 or 70"},
-    {"assist-invincible", "on or off"},
-    {"reduced-flashing", "on or off"},
-};
-
+// The settings with a command of their own name; the volumes have "volume".
 const char* ValuesOf(const std::string& command) {
-    for (const auto& [name, values] : kValues) {
-        if (command == name) return values;
-    }
-    return nullptr;
+    if (command == "music" || command == "effects") return nullptr;
+    return SettingValues(command);
 }
 
 // Applies a change to the file's settings; a wrong value changes nothing.

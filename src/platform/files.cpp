@@ -128,6 +128,11 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::si
     return bytes;
 }
 
+bool IsFolder(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
 namespace platform {
 
 void EndFiles() {
@@ -175,6 +180,10 @@ std::filesystem::path WrittenPath(const std::filesystem::path& path) {
 
 bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes, std::string* why) {
     const std::string target = WrittenPath(path).string();
+    if (IsFolder(target.c_str())) {
+        if (why) *why = target + " is a folder, not a file";
+        return false;
+    }
     const std::string temporary = target + ".tmp";
     std::string failure;
     std::error_code error;
@@ -188,6 +197,29 @@ bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes, 
         failure = "cannot replace " + target + ": " + error.message();
     }
     std::filesystem::remove(temporary, error);
+    if (why) *why = failure;
+    return false;
+}
+
+bool WriteNewFile(const char* path, std::span<const std::uint8_t> bytes, std::string* why) {
+    const std::string temporary = std::string(path) + ".tmp";
+    std::string failure;
+    if (WriteTemporary(temporary, bytes, failure)) {
+#ifdef _WIN32
+        const bool made =
+            !std::filesystem::exists(path) && std::rename(temporary.c_str(), path) == 0;
+#else
+        // A link, unlike a rename, fails when the name is taken.
+        const bool made = link(temporary.c_str(), path) == 0;
+#endif
+        if (!made) failure = Failed("cannot make", path, errno);
+        std::error_code error;
+        std::filesystem::remove(temporary, error);
+        if (made) {
+            SyncFolder(path);
+            return true;
+        }
+    }
     if (why) *why = failure;
     return false;
 }

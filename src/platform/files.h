@@ -20,17 +20,27 @@ int FileRead_close(int fileHandle);
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::size_t limit,
                                                        bool* tooLarge = nullptr);
 
+// Whether there is a folder (or a link to one) at `path`, where the game wants a file: the
+// messages about a file that cannot be used say so.
+bool IsFolder(const char* path);
+
 // Replaces the file with these bytes in one step: they go to a temporary file in the same
 // folder, which is flushed to the disk and renamed over the file. A file that is a symbolic link
 // (a player's records kept elsewhere) is written where the link leads, and the link stays. On any
 // failure the old file is left as it was, false is returned and `why` (when given) says what
-// failed, in words.
+// failed, in words (a folder in the file's place: that it is a folder).
 bool WriteFileAtomically(const char* path, std::span<const std::uint8_t> bytes,
                          std::string* why = nullptr);
 
 // Where a write of the file lands: the file itself, or where its symbolic links lead (each link
 // relative to its own folder).
 std::filesystem::path WrittenPath(const std::filesystem::path& path);
+
+// Makes a new file at `path` with these bytes in one step, never over one that is there: the
+// bytes go to a temporary file beside it, flushed to the disk, which then takes the name only if
+// no file has it. False, with the reason in `why`, on any failure (a file of that name there
+// included); nothing is left behind.
+bool WriteNewFile(const char* path, std::span<const std::uint8_t> bytes, std::string* why);
 
 // An exclusive lock on the file at `path` (made empty when missing), held while the object lives,
 // so that copies of the game running at once take turns at reading, changing and replacing a data

@@ -6,6 +6,10 @@
 #include <deque>
 #include <string>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/backend.h"
 #include "platform/frame.h"
 #include "platform/log_font.h"
@@ -65,11 +69,36 @@ void WriteConsoleLine(const std::string& text) {
 // Without SDL's "INFO: " before every line: the priority says nothing to a player.
 void SdlLogLine(void*, int, SDL_LogPriority, const char* message) { WriteConsoleLine(message); }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// A line of Wayland's client library, which SDL asks for a display even where there is none
+// (then it says "error: XDG_RUNTIME_DIR is invalid or not set in the environment.").
+void WaylandLogLine(const char* format, va_list args) {
+    std::string text = Formatted(format, args);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    WriteConsoleLine("wayland: " + text);
+}
+#endif
+
+// Wayland's client library writes its lines to standard error itself unless it is given a
+// handler; SDL loads the library, so the handler is set through the same library here.
+void SendWaylandLogToConsole() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!wayland) return;
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client")))
+        set(WaylandLogLine);
+#endif
+}
+
 }  // namespace
 
 namespace platform {
 
-void SendSdlLogToConsole() { SDL_LogSetOutputFunction(SdlLogLine, nullptr); }
+void SendSdlLogToConsole() {
+    SDL_LogSetOutputFunction(SdlLogLine, nullptr);
+    SendWaylandLogToConsole();
+}
 
 const std::deque<std::string>& LogLines() { return lines(); }
 

@@ -9,7 +9,8 @@ int printfDx(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int clsDx();  // empties the log
 
 // A line for whoever reads the game's standard error (a terminal, a desktop's journal), not
-// drawn over the frame: "pokotan: " and the text. SDL's own messages go the same way.
+// drawn over the frame: "pokotan: " and the text. SDL's own messages go the same way, and so
+// do those of the Wayland library SDL uses ("pokotan: wayland: ...").
 void LogToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace platform {

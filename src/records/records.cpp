@@ -198,11 +198,13 @@ void ReadSaveFile() {
         return;
     }
     static bool reported = false;  // the title reads the file each visit; say it once
-    if (!reported) {
+    if (!reported && IsFolder(kSaveFile)) {
+        printfDx("%s is a folder, not a file; the records in memory are kept\n", kSaveFile);
+    } else if (!reported) {
         printfDx("%s has %zu of its 20 bytes; the records in memory are kept\n", kSaveFile,
                  bytes->size());
-        reported = true;
     }
+    reported = true;
 }
 
 void WriteSaveFile() {

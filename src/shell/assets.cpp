@@ -9,6 +9,7 @@
 #include "common/picture_language.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "common/settings_folder.h"
 #include "common/text_draw.h"
 #include "platform/audio.h"
 #include "platform/files.h"
@@ -109,6 +110,7 @@ void LoadAssets() {
     haikeiObject.drawOrder = kDrawBackground;
     haikeiObject.name = "haikei";
     SetDefaultRecords();
+    for (const std::string& line : OpenSettingsFolder()) printfDx("%s\n", line.c_str());
     LoadButtonMap();
     LoadSettings();
     InitStageTable();
