@@ -367,6 +367,8 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag) {
     return fillFlag ? SDL_RenderFillRect(renderer, &box) : SDL_RenderDrawRect(renderer, &box);
 }
 
+bool FrameDrawn() { return Drawing(); }
+
 int ClearDrawScreen(const void*) {
     auto& state = State();
     if (RulesOnly()) return 0;
