@@ -84,8 +84,8 @@ void ServeFile(PageFiles& page, const httplib::Request& req, httplib::Response& 
         res.status = 304;
         return;
     }
+    if (file->shrinks) res.set_header("Vary", "Accept-Encoding");
     if (!file->gzipped.empty()) {
-        res.set_header("Vary", "Accept-Encoding");
         if (req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
             res.set_header("Content-Encoding", "gzip");
             res.set_content(file->gzipped, file->type);
@@ -103,9 +103,10 @@ Api::Api(BoardStore& store, VerifierPool& verifiers, ApiSettings settings)
       verifiers_(verifiers),
       settings_(std::move(settings)),
       byAddress_(std::max(settings_.runsPerMinute, 1),
-                 std::chrono::minutes(1) / std::max(settings_.runsPerMinute, 1)),
-      byKey_(std::max(settings_.runsPerHour, 1),
-             std::chrono::hours(1) / std::max(settings_.runsPerHour, 1)) {
+                 std::chrono::milliseconds(std::chrono::minutes(1)) /
+                     std::max(settings_.runsPerMinute, 1)),
+      byKey_(std::max(settings_.runsPerHour, 1), std::chrono::milliseconds(std::chrono::hours(1)) /
+                                                     std::max(settings_.runsPerHour, 1)) {
     Route();
 }
 

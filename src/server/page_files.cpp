@@ -11,18 +11,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+enum class Packing { kAsIs, kByHttp, kGzipped };
+
+// Text the HTTP library compresses itself as it sends it (with gzip or brotli, as the browser
+// takes them); the other files that shrink are gzipped here, once.
 struct Kind {
     const char* extension;
     const char* type;
-    bool compressed;
+    Packing packing;
 };
 constexpr Kind kKinds[] = {
-    {".html", "text/html; charset=utf-8", true},
-    {".js", "text/javascript; charset=utf-8", true},
-    {".wasm", "application/wasm", true},
-    {".data", "application/octet-stream", true},
-    {".webmanifest", "application/manifest+json", true},
-    {".png", "image/png", false},
+    {".html", "text/html; charset=utf-8", Packing::kByHttp},
+    {".js", "text/javascript; charset=utf-8", Packing::kByHttp},
+    {".wasm", "application/wasm", Packing::kGzipped},
+    {".data", "application/octet-stream", Packing::kGzipped},
+    {".webmanifest", "application/manifest+json", Packing::kGzipped},
+    {".png", "image/png", Packing::kAsIs},
 };
 
 std::string Gzip(const std::string& bytes) {
@@ -68,7 +72,8 @@ std::shared_ptr<const PageFile> Load(const fs::path& path) {
     for (const Kind& kind : kKinds) {
         if (extension != kind.extension) continue;
         file->type = kind.type;
-        if (kind.compressed) file->gzipped = Gzip(file->body);
+        file->shrinks = kind.packing != Packing::kAsIs;
+        if (kind.packing == Packing::kGzipped) file->gzipped = Gzip(file->body);
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->body.data());
     file->etag = "\"" + Sha256Hex({bytes, file->body.size()}).substr(0, 20) + "\"";

@@ -15,7 +15,8 @@ struct PageFile {
     std::string type;
     std::string etag;
     std::string body;
-    std::string gzipped;  // empty when the file is sent as it is
+    bool shrinks = false;  // sent compressed to a browser that takes it
+    std::string gzipped;   // when not compressed on the way
 };
 
 class PageFiles {

@@ -35,6 +35,5 @@ SubmissionRead ReadSubmission(std::string_view body) {
     auto bytes = DecodeBase64(*replay);
     if (!bytes) return Refused("the replay is not base64");
     if (bytes->empty()) return Refused("the replay is empty");
-    if (bytes->size() > kLargestReplay) return Refused("the replay is larger than 48 kB");
     return {Submission{std::move(*checked.name), KeyHash(*key), std::move(*bytes)}, ""};
 }
