@@ -4,8 +4,8 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 
+#include "server/connection_pool.h"
 #include "server/database.h"
 
 namespace {
@@ -123,9 +123,11 @@ struct Connection {
 
 class PostgresDatabase final : public Database {
   public:
-    explicit PostgresDatabase(std::string address) : address_(std::move(address)) { Give(Open()); }
+    explicit PostgresDatabase(std::string address) : address_(std::move(address)) {
+        pool_.Give(Open());
+    }
     ~PostgresDatabase() override {
-        for (Connection& connection : idle_) {
+        for (Connection& connection : pool_.idle()) {
             connection.session.reset();
             PQfinish(connection.connection);
         }
@@ -136,7 +138,7 @@ class PostgresDatabase final : public Database {
     Dialect dialect() const override { return Dialect::kPostgresql; }
 
     void Transaction(bool, const std::function<void(Session&)>& work) override {
-        Connection connection = Take();
+        Connection connection = pool_.Take();
         try {
             connection.session->Execute("BEGIN");
             try {
@@ -149,14 +151,14 @@ class PostgresDatabase final : public Database {
         } catch (...) {
             // A connection the server dropped is not given back: the next one is opened anew.
             if (PQstatus(connection.connection) == CONNECTION_OK) {
-                Give(std::move(connection));
+                pool_.Give(std::move(connection));
             } else {
                 connection.session.reset();
                 PQfinish(connection.connection);
             }
             throw;
         }
-        Give(std::move(connection));
+        pool_.Give(std::move(connection));
     }
 
   private:
@@ -173,26 +175,8 @@ class PostgresDatabase final : public Database {
         return opened;
     }
 
-    Connection Take() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                Connection connection = std::move(idle_.back());
-                idle_.pop_back();
-                return connection;
-            }
-        }
-        return Open();
-    }
-
-    void Give(Connection connection) {
-        const std::lock_guard lock(mutex_);
-        idle_.push_back(std::move(connection));
-    }
-
     std::string address_;
-    std::mutex mutex_;
-    std::vector<Connection> idle_;
+    ConnectionPool<Connection> pool_{[this] { return Open(); }};
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <sqlite3.h>
 
 #include <map>
-#include <mutex>
 
+#include "server/connection_pool.h"
 #include "server/database.h"
 
 namespace {
@@ -106,10 +106,10 @@ struct Connection {
 class SqliteDatabase final : public Database {
   public:
     explicit SqliteDatabase(std::string path) : path_(std::move(path)) {
-        Give(Open());  // fails here, at start, when the file cannot be opened
+        pool_.Give(Open());  // fails here, at start, when the file cannot be opened
     }
     ~SqliteDatabase() override {
-        for (Connection& connection : idle_) {
+        for (Connection& connection : pool_.idle()) {
             connection.session.reset();
             sqlite3_close(connection.db);
         }
@@ -120,7 +120,7 @@ class SqliteDatabase final : public Database {
     Dialect dialect() const override { return Dialect::kSqlite; }
 
     void Transaction(bool writes, const std::function<void(Session&)>& work) override {
-        Connection connection = Take();
+        Connection connection = pool_.Take();
         try {
             connection.session->Execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
             try {
@@ -131,10 +131,10 @@ class SqliteDatabase final : public Database {
                 throw;
             }
         } catch (...) {
-            Give(std::move(connection));
+            pool_.Give(std::move(connection));
             throw;
         }
-        Give(std::move(connection));
+        pool_.Give(std::move(connection));
     }
 
   private:
@@ -160,26 +160,8 @@ class SqliteDatabase final : public Database {
         return connection;
     }
 
-    Connection Take() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!idle_.empty()) {
-                Connection connection = std::move(idle_.back());
-                idle_.pop_back();
-                return connection;
-            }
-        }
-        return Open();
-    }
-
-    void Give(Connection connection) {
-        const std::lock_guard lock(mutex_);
-        idle_.push_back(std::move(connection));
-    }
-
     std::string path_;
-    std::mutex mutex_;
-    std::vector<Connection> idle_;
+    ConnectionPool<Connection> pool_{[this] { return Open(); }};
 };
 
 }  // namespace
