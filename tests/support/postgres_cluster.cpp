@@ -66,7 +66,10 @@ PostgresCluster::~PostgresCluster() {
     if (!folder_.empty() && running_) fs::remove_all(folder_, error);
 }
 
-bool PostgresCluster::Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+// From / : the postgres user may not enter the folder the caller is in.
+bool PostgresCluster::Run(const std::string& command) {
+    return std::system(("cd / && " + command).c_str()) == 0;
+}
 
 std::string PostgresCluster::Address(const std::string& database) const {
     return "postgresql:///" + database + "?host=" + folder_.string() +
