@@ -165,6 +165,7 @@ int Submit(int port, int seconds, int clients, const std::string& replayPath) {
     std::atomic<long> created{0};
     std::atomic<long> lost{0};
     std::atomic<long> refused{0};
+    std::atomic<long> resent{0};
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
@@ -180,13 +181,21 @@ int Submit(int port, int seconds, int clients, const std::string& replayPath) {
                                              {"key", key},
                                              {"replay", EncodeBase64(EncodeReplay(replay))}};
                 const auto before = Clock::now();
-                const auto result = client.Post("/api/v1/runs", body.dump(), "application/json");
+                // Sending a run again is safe (the same replay is the same run), as a player's
+                // game does when a connection drops.
+                auto result = client.Post("/api/v1/runs", body.dump(), "application/json");
+                for (int again = 0; !result && again < 3; ++again) {
+                    std::fprintf(stderr, "sent again: %s\n",
+                                 httplib::to_string(result.error()).c_str());
+                    ++resent;
+                    result = client.Post("/api/v1/runs", body.dump(), "application/json");
+                }
                 if (!result) {
                     ++lost;
                     continue;
                 }
                 latencies.Add(Clock::now() - before);
-                if (result->status == 201) {
+                if (result->status == 201 || result->status == 200) {
                     ++created;
                 } else {
                     ++refused;
@@ -196,9 +205,11 @@ int Submit(int port, int seconds, int clients, const std::string& replayPath) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    std::printf("submitted %zu\ncreated %ld\nrefused %ld\nunanswered %ld\nruns_per_s %.1f\n",
-                latencies.ms.size(), created.load(), refused.load(), lost.load(),
-                double(created.load()) / seconds);
+    std::printf(
+        "submitted %zu\ncreated %ld\nrefused %ld\nsent_again %ld\nunanswered %ld\nruns_per_s "
+        "%.1f\n",
+        latencies.ms.size(), created.load(), refused.load(), resent.load(), lost.load(),
+        double(created.load()) / seconds);
     latencies.Print("submit");
     return 0;
 }

@@ -179,12 +179,22 @@ PostgresCluster& Cluster() {
     return cluster;
 }
 
-fs::path TempFolder() {
-    static const fs::path folder = [] {
+// Removed when the test program ends.
+struct Folder {
+    fs::path path;
+    Folder() {
         char pattern[] = "/tmp/pokotan-boards-XXXXXX";
-        return fs::path(mkdtemp(pattern));
-    }();
-    return folder;
+        path = mkdtemp(pattern);
+    }
+    ~Folder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
+fs::path TempFolder() {
+    static const Folder folder;
+    return folder.path;
 }
 
 std::string NewDatabase(const std::string& kind) {

@@ -125,6 +125,9 @@ void Api::Route() {
     const int threads = settings_.threads;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(kLargestBody);
+    // An answer goes out in two writes, its head and its body: without this the body would wait
+    // for the client's delayed acknowledgement of the head, some 40 ms on Linux.
+    http.set_tcp_nodelay(true);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         const char* sentence = res.status == 413   ? "the request is larger than 64 kB"

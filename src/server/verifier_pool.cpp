@@ -17,6 +17,7 @@ namespace {
 // What the verifier may take beyond its processor time: starting, the wall clock of a busy
 // machine.
 constexpr int kSpareSeconds = 5;
+constexpr int kGentleStopMs = 2000;
 
 Verification Refused(std::string reason) { return {false, 0, 0, std::move(reason), false}; }
 Verification Unavailable(std::string reason) { return {false, 0, 0, std::move(reason), true}; }
@@ -72,7 +73,7 @@ VerifierPool::VerifierPool(PoolSettings settings) : settings_(std::move(settings
 }
 
 VerifierPool::~VerifierPool() {
-    for (Worker& worker : workers_) Stop(worker);
+    for (Worker& worker : workers_) Stop(worker, true);
 }
 
 void VerifierPool::Start(Worker& worker) {
@@ -114,10 +115,17 @@ void VerifierPool::Start(Worker& worker) {
     worker = {pid, requests[1], answers[0], false};
 }
 
-void VerifierPool::Stop(Worker& worker) {
+void VerifierPool::Stop(Worker& worker, bool gently) {
     if (worker.pid <= 0) return;
-    close(worker.requests);
+    close(worker.requests);  // an idle verifier ends at once, and cleans up after itself
     close(worker.answers);
+    for (int waited = 0; gently && waited < kGentleStopMs; waited += 10) {
+        if (waitpid(worker.pid, nullptr, WNOHANG) == worker.pid) {
+            worker.pid = -1;
+            return;
+        }
+        usleep(10000);
+    }
     kill(-worker.pid, SIGKILL);  // the verifier and the check it may be running
     waitpid(worker.pid, nullptr, 0);
     worker.pid = -1;
@@ -136,7 +144,7 @@ Verification VerifierPool::Ask(Worker& worker, const std::vector<std::uint8_t>& 
         ReadLine(worker.answers, deadline, line)) {
         return Parse(line);
     }
-    Stop(worker);
+    Stop(worker, false);
     {
         const std::lock_guard lock(mutex_);
         ++replaced_;

@@ -49,7 +49,8 @@ class VerifierPool {
         bool busy = false;
     };
     void Start(Worker& worker);
-    void Stop(Worker& worker);
+    // Gently: its input closed, it may end by itself for a moment; then it is killed.
+    void Stop(Worker& worker, bool gently);
     Verification Ask(Worker& worker, const std::vector<std::uint8_t>& replay);
 
     PoolSettings settings_;
