@@ -4,6 +4,9 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(g++ make cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev)
+# The leaderboard server's libraries, and the PostgreSQL its tests start (scripts/play needs none).
+SERVER_PACKAGES=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libicu-dev libssl-dev
+  zlib1g-dev postgresql)
 
 # Installs every package of the arguments that is not installed yet.
 ensure_packages() {

@@ -223,6 +223,60 @@ TEST_F(PlatformTest, SoundCallsOnInvalidHandlesDoNothing) {
     EXPECT_TRUE(sounds.empty());
 }
 
+// The rules-only mode, as the replay verifier runs the game: files are only looked for, nothing
+// is drawn, and every handle is the one the headless mode gives, so a run plays the same on it.
+class RulesOnlyTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        for (const SheetFile& sheet : SheetFiles())
+            headlessHandles.insert(headlessHandles.end(), sheet.handles,
+                                   sheet.handles + sheet.cells);
+        for (const SoundFile& sound : SoundFiles()) headlessHandles.push_back(*sound.handle);
+        StartIn(SetRulesOnlyMode);
+    }
+    void TearDown() override {
+        StartIn([] { SetHeadlessMode(true); });
+        GameTest::TearDown();
+    }
+    static void StartIn(void (*mode)()) {
+        DxLib_End();
+        mode();
+        ASSERT_EQ(DxLib_Init(), 0);
+        LoadAssets();
+    }
+    std::vector<int> headlessHandles;
+};
+
+TEST_F(RulesOnlyTest, FilesAreOnlyLookedForAndNothingIsDrawn) {
+    std::vector<int> handles;
+    for (const SheetFile& sheet : SheetFiles())
+        handles.insert(handles.end(), sheet.handles, sheet.handles + sheet.cells);
+    for (const SoundFile& sound : SoundFiles()) handles.push_back(*sound.handle);
+    EXPECT_EQ(handles, headlessHandles);
+
+    const fs::path words = GameFolder() / "words.png";
+    std::ofstream(words) << "neither a picture nor a sound";
+    int cells[4];
+    ASSERT_EQ(LoadDivGraph(words.c_str(), 4, 2, 2, 8, 8, cells), 0);
+    EXPECT_EQ(LoadDivGraph("no-such-file.png", 4, 2, 2, 8, 8, cells), -1);
+    ASSERT_EQ(LoadReverseDivGraph(words.c_str(), 4, 2, 2, 8, 8, cells), 0);
+    EXPECT_EQ(DrawGraphF(10, 10, cells[1], 1), 0);
+    EXPECT_EQ(DrawRotaGraphF(10, 10, 2.0, 1.0, cells[3], 1, 1), 0);
+    EXPECT_EQ(DrawGraphF(10, 10, 0, 1), -1);  // a handle of nothing is still refused
+    EXPECT_EQ(DrawBox(0, 0, 100, 100, GetColor(255, 255, 255), 1), 0);
+    EXPECT_EQ(ClearDrawScreen(), 0);
+    EXPECT_EQ(ScreenFlip(), 0);
+    EXPECT_EQ(HeadlessPixel(50, 50), 0u);
+    EXPECT_FALSE(HeadlessSavePng((GameFolder() / "frame.png").string()));
+
+    const int sound = LoadSoundMemBase(words.c_str(), 2);
+    ASSERT_GT(sound, 0);
+    EXPECT_EQ(LoadSoundMemBase("no-such-sound.wav", 2), -1);
+    EXPECT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_BACK, 1), 0);
+    EXPECT_EQ(sounds.size(), 1u);
+}
+
 TEST(Random, IsTheMersenneTwisterModuloTheRange) {
     SRand(42);
     std::mt19937 reference(42);

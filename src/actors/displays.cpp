@@ -5,6 +5,7 @@
 #include "common/handles.h"
 #include "common/run_state.h"
 #include "common/sheet_cells.h"
+#include "platform/graphics.h"
 #include "records/digits.h"
 #include "world/camera.h"
 #include "world/draw_order.h"
@@ -34,6 +35,7 @@ C_score::C_score() { SetUpScreenDisplay(*this, "score"); }
 void C_score::update() { KeepOnScreen(*this); }
 
 void C_score::draw() {
+    if (!FrameDrawn()) return;  // its numbers and words take a frame's longest layout
     if (gameMode == kModeEndless) {
         DrawDistanceDigits(x - camX, y - camY, ScoreOf(runDistance), scale);
     } else {

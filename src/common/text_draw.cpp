@@ -64,6 +64,7 @@ int TextWidth(std::string_view text) {
 
 void DrawGameText(int x, int y, std::string_view text, TextAlign align, TextColour colour,
                   int opacity, int scale) {
+    if (!FrameDrawn()) return;
     if (align == TextAlign::kCentre) x -= TextWidth(text) * scale / 2;
     if (align == TextAlign::kRight) x -= TextWidth(text) * scale;
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, opacity);

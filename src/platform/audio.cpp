@@ -246,13 +246,14 @@ void QuietenAlsa() {
 namespace platform {
 
 void InitAudio() {
-    QuietenAlsa();
     auto& state = audio();
+    state.deviceOpen = false;
+    if (State().mode->RulesOnly()) return;  // sounds are only looked for
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(kMixFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_Log("no sound: the audio device cannot be opened (%s); the game runs silent",
                 SDL_GetError());
-        state.deviceOpen = false;
         return;
     }
     state.deviceOpen = true;

@@ -1,6 +1,6 @@
 // The platform layer's inside; nothing outside src/platform includes this. The window mode and
-// the headless mode are two backends behind one interface; the drawing, the sounds, the log and
-// the files are shared by both.
+// the headless modes are backends behind one interface; the drawing, the sounds, the log and
+// the files are shared by all.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -30,6 +30,8 @@ class Backend {
     virtual void ShowFrame() = 0;                  // the finished frame to the display
     virtual bool PlaysSound() const = 0;           // false: sounds are only kept track of
     virtual bool SeedsRandomFromClock() const = 0;
+    // No frame, no decoder: files are only looked for and nothing is drawn.
+    virtual bool RulesOnly() const = 0;
 };
 
 Backend& WindowBackend();

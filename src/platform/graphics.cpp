@@ -154,16 +154,27 @@ std::optional<PictureSize> StartDecoding(Sheet& sheet, const std::string& file, 
     return size;
 }
 
+bool RulesOnly() { return State().mode->RulesOnly(); }
+
+// With the rules alone a sheet is only looked for, and taken to be as large as its grid.
+std::optional<PictureSize> LookFor(const char* file, int width, int height) {
+    SDL_RWops* probe = SDL_RWFromFile(file, "rb");
+    if (!probe) return std::nullopt;
+    SDL_RWclose(probe);
+    return PictureSize{width, height};
+}
+
 int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize, int* handles,
               bool mirrored) {
     std::fill(handles, handles + std::max(allNum, 0), -1);
     auto& state = State();
-    if (!state.renderer || allNum <= 0 || xNum <= 0 || yNum <= 0 || xSize <= 0 || ySize <= 0 ||
-        allNum > xNum * yNum) {
+    if ((!state.renderer && !RulesOnly()) || allNum <= 0 || xNum <= 0 || yNum <= 0 || xSize <= 0 ||
+        ySize <= 0 || allNum > xNum * yNum) {
         return -1;
     }
     Sheet sheet;
-    const auto size = StartDecoding(sheet, file, mirrored);
+    const auto size = RulesOnly() ? LookFor(file, xNum * xSize, yNum * ySize)
+                                  : StartDecoding(sheet, file, mirrored);
     if (!size) return -1;
     if (size->width < xNum * xSize || size->height < yNum * ySize) {
         SDL_SetError("the picture is smaller than its %d x %d cells", xNum, yNum);
@@ -267,7 +278,7 @@ void RecordBox(const SDL_Rect& box, bool filled, bool blend, unsigned color) {
 namespace platform {
 
 void InitGraphics() {
-    IMG_Init(IMG_INIT_PNG);  // once here, before any worker decodes a picture
+    if (!RulesOnly()) IMG_Init(IMG_INIT_PNG);  // once here, before any worker decodes a picture
     State().renderer = State().mode->CreateFrameRenderer();
     images().blendMode = DX_BLENDMODE_NOBLEND;
     images().blendParam = 0;
@@ -356,8 +367,11 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag) {
     return fillFlag ? SDL_RenderFillRect(renderer, &box) : SDL_RenderDrawRect(renderer, &box);
 }
 
+bool FrameDrawn() { return Drawing(); }
+
 int ClearDrawScreen(const void*) {
     auto& state = State();
+    if (RulesOnly()) return 0;
     if (!state.renderer) return -1;
     if (!state.drawing) return 0;
     Record(DrawCall{});
@@ -367,6 +381,7 @@ int ClearDrawScreen(const void*) {
 
 int ScreenFlip() {
     auto& state = State();
+    if (RulesOnly()) return 0;
     if (!state.renderer) return -1;
     if (!state.drawing) return 0;
     platform::DrawLogOverlay();

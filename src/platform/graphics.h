@@ -25,6 +25,10 @@ int SetDrawBright(int red, int green, int blue);
 unsigned GetColor(int red, int green, int blue);
 int DrawBox(int x1, int y1, int x2, int y2, unsigned color, int fillFlag);
 
+// Whether drawing puts anything in a frame: not in the rules-only mode, nor while the headless
+// mode's drawing is off. A caller may then skip the work of laying out what it would draw.
+bool FrameDrawn();
+
 int ClearDrawScreen(const void* rect = nullptr);
 // Shows the frame with the message log over it; the window mode waits for the display.
 int ScreenFlip();

@@ -1,6 +1,6 @@
-// The headless mode: no window and no sound device. The frame is drawn into an offscreen
-// picture with the same drawing code, the clock moves only when told to, and the keyboard and
-// pad report what the caller sets.
+// The headless modes: no window and no sound device; the clock moves only when told to, and the
+// keyboard and pad report what the caller sets. The headless mode draws the frame into an
+// offscreen picture with the same drawing code; the rules-only mode has no frame at all.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@ using platform::State;
 
 namespace {
 
-class HeadlessMode final : public platform::Backend {
+class HeadlessMode : public platform::Backend {
   public:
     // Sounds are still decoded (to check them and to know their lengths), on a device that
     // plays nothing.
@@ -52,6 +52,7 @@ class HeadlessMode final : public platform::Backend {
 
     bool PlaysSound() const override { return false; }
     bool SeedsRandomFromClock() const override { return false; }
+    bool RulesOnly() const override { return false; }
 
     SDL_Surface* surface = nullptr;  // the frame itself
     int clock = 0;
@@ -59,18 +60,41 @@ class HeadlessMode final : public platform::Backend {
     int pad = 0;
 };
 
-HeadlessMode& headless() {
+// The game's rules and nothing else: no SDL at all, no frame, no decoder. A picture or a sound
+// loaded is only looked for; drawing and flipping do nothing.
+class RulesOnlyMode final : public HeadlessMode {
+  public:
+    bool StartSdl() override {
+        clock = 0;
+        return true;
+    }
+    SDL_Renderer* CreateFrameRenderer() override { return nullptr; }
+    void DestroyFrame() override {}
+    void ShowFrame() override {}
+    bool RulesOnly() const override { return true; }
+};
+
+HeadlessMode& headlessDrawing() {
     static HeadlessMode mode;
     return mode;
 }
 
+HeadlessMode& rulesOnly() {
+    static RulesOnlyMode mode;
+    return mode;
+}
+
+// The headless mode in use, whose clock, keys and pad the caller sets.
+HeadlessMode& headless() { return State().mode == &rulesOnly() ? rulesOnly() : headlessDrawing(); }
+
 }  // namespace
 
-platform::Backend& platform::HeadlessBackend() { return headless(); }
+platform::Backend& platform::HeadlessBackend() { return headlessDrawing(); }
 
 void SetHeadlessMode(bool headless) {
     State().mode = headless ? &platform::HeadlessBackend() : &platform::WindowBackend();
 }
+void SetRulesOnlyMode() { State().mode = &rulesOnly(); }
 void HeadlessAdvanceClock(int milliseconds) { headless().clock += milliseconds; }
 void HeadlessSetKeyboard(const std::array<std::uint8_t, 256>& keysDown) {
     headless().keys = keysDown;

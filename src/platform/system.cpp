@@ -79,11 +79,11 @@ int DxLib_Init() {
     state.closed = false;
     if (state.mode->SeedsRandomFromClock()) SRand(static_cast<unsigned>(std::time(nullptr)));
     platform::InitGraphics();
-    if (!state.renderer) {
+    if (!state.renderer && !state.mode->RulesOnly()) {
         SDL_Quit();
         return -1;
     }
-    platform::InitLogOverlay();
+    if (state.renderer) platform::InitLogOverlay();
     platform::InitAudio();
     platform::LoadPadMappings();
     state.initialised = true;

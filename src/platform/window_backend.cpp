@@ -429,6 +429,7 @@ class WindowMode final : public platform::Backend {
 
     bool PlaysSound() const override { return true; }
     bool SeedsRandomFromClock() const override { return true; }
+    bool RulesOnly() const override { return false; }
 };
 
 }  // namespace

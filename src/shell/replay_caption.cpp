@@ -60,7 +60,7 @@ bool FollowReplayEnd() {
 
 void DrawReplayCaption() {
     const Replay* replay = WatchedReplay();
-    if (!replay) return;
+    if (!replay || !FrameDrawn()) return;
     const std::string caption = CaptionOf(*replay);
     SetDrawBlendMode(DX_BLENDMODE_ALPHA, kPillAlpha);
     DrawBox(kCaptionX - 6, kCaptionY - 3, kCaptionX + TextWidth(caption) + 6,

@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "                    keyboard focus to another window, or gets it back\n"
     "  --trace FILE      one JSON line per frame: state, objects, sounds, log\n"
     "  --shot N:FILE.png the picture of frame N\n"
-    "  --no-draw         skip the pixels (the trace is the same)\n"
+    "  --no-draw         the rules alone: no pictures or sounds are decoded and nothing\n"
+    "                    is drawn (the trace is the same; no --shot)\n"
     "  --replay FILE     play a replay the game kept: from the frame its run started at, for\n"
     "                    its frames (or N), with the frames numbered as in the run that made\n"
     "                    it, so that the two traces can be compared line by line\n";
@@ -109,6 +110,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Options& option
     }
     if (!options.replayPath.empty() && !options.inputPath.empty())
         return "--replay and --input cannot go together: the replay has its own input";
+    if (!options.draw && !options.shots.empty())
+        return "--shot needs the pictures: it cannot go with --no-draw";
     return std::nullopt;
 }
 
@@ -151,8 +154,11 @@ int Run(const Options& options, InputScript& script, const std::optional<Replay>
         return Fail("cannot write the trace file " + options.tracePath);
     }
     FrameTrace frames;
-    SetHeadlessMode(true);
-    HeadlessSetDrawing(options.draw);
+    if (options.draw) {
+        SetHeadlessMode(true);
+    } else {
+        SetRulesOnlyMode();
+    }
     SRand(options.seed);
     SetSoundStartListener([&frames](int handle) { frames.soundStarted(handle); });
     SetLogListener([&frames](const std::string& text) { frames.logged(text); });

@@ -152,6 +152,7 @@ void PushOutOfWalls(C_chara& c) {
 
 // Draws every cell on screen and one more on each side, wrapping the map.
 void C_map::draw() {
+    if (!FrameDrawn()) return;  // a cell of every tile on screen: the most calls of a frame
     const StageInfo& stage = CurrentStage();
     const int firstRow = -1 - T(-camY / kCellSize);
     const int endRow = 1 - T(-(camY + kScreenHeight) / kCellSize);
