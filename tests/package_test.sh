@@ -86,7 +86,12 @@ changes=$(cd "$source_dir" && git stash create)
 (cd "$source_dir" && git archive "${changes:-HEAD}") | "${root[@]}" tar -x -C "$builder/$tree"
 in_root "$builder" chown -R builder:builder "/$tree"
 phase "apt-get build-dep"
-if ! in_root "$builder" apt-get build-dep -y "/$tree" >"$work/build-dep.log" 2>&1; then
+# What the host's apt kept from the same mirror (the build packages scripts/test installs) spares
+# downloading it again: linked when on the same file system, else left to download.
+"${root[@]}" find /var/cache/apt/archives -maxdepth 1 -name '*.deb' \
+    -exec cp -l -t "$builder/var/cache/apt/archives/" {} + 2>/dev/null
+if ! in_root "$builder" apt-get build-dep -y --no-install-recommends "/$tree" \
+    >"$work/build-dep.log" 2>&1; then
     cat "$work/build-dep.log"
     echo "FAIL: apt-get cannot install the build dependencies"
     exit 1

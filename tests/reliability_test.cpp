@@ -521,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 [](const fs::path& folder) { MakeDirectory(folder, "best-short.replay"); },
-                kGhostRefused,
+                kGhostRefused + "it is a folder, not a file",
                 DefaultButtonsWorked}),
     RowName);
 

@@ -16,8 +16,8 @@ inline constexpr const char* kButtonMapFile = "configsave.dat";
 // in, or for a file that could not be moved there.
 std::string SettingsFilePath(const char* name);
 
-// Makes `folder` the settings folder; an empty one is the folder the game runs in.
-void UseSettingsFolder(const std::filesystem::path& folder);
+// Makes `path` the settings folder; an empty one is the folder the game runs in.
+void UseSettingsFolder(const std::filesystem::path& path);
 
 // Takes the settings folder from POKOTAN_SETTINGS_DIR (unset, empty or not an absolute path: the
 // folder the game runs in), makes it when it is missing, and moves into it the settings.txt and

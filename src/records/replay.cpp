@@ -196,6 +196,7 @@ std::string BestReplayFile(int gameMode, bool assisted) {
 }
 
 ReplayRead ReadReplayFile(const std::string& path) {
+    if (IsFolder(path.c_str())) return {std::nullopt, "it is a folder, not a file"};
     bool tooLarge = false;
     const auto bytes = ReadSmallFile(path.c_str(), kLargestFile, &tooLarge);
     if (!bytes) return {std::nullopt, kNoReplayFile};
