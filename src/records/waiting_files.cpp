@@ -49,6 +49,13 @@ std::string WaitingName(const fs::path& real) {
            "." + std::to_string(++count);
 }
 
+// A save writes its temporary as a plain file: anything else of that name (a folder, a link) is
+// the player's, and stays.
+void RemoveTemporary(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
+}
+
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -99,17 +106,6 @@ bool AnyWaiting(const char* file) {
     VisitWaiting(file, [&any](const fs::path&, std::string_view) { any = true; });
     return any;
 }
-
-namespace {
-
-// A save writes its temporary as a plain file: anything else of that name (a folder, a link) is
-// the player's, and stays.
-void RemoveTemporary(const fs::path& path) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
-}
-
-}  // namespace
 
 void RemoveLeftTemporaries(const char* file) {
     RemoveTemporary(WrittenPath(file).string() + std::string(kTemporaryEnd));
