@@ -994,10 +994,9 @@ TEST(KilledWaitingSave, TheNextStartMergesWhatTheKilledGameSaved) {
     const fs::path previousFolder = fs::current_path();
     fs::current_path(MakeGameFolder());
     SetRecordsInMemory(NumberedRecord(0));
-    const int delayLimit = 3 * MeasureSave();
     const BusyMachine busy;
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delayMicroseconds(0, delayLimit);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3 * MeasureSave());
     std::int32_t inFile = 0;
     int temporaryLeft = 0;   // killed while a waiting file was being written
     int madeUnreported = 0;  // killed after a waiting file was made, before the save returned
