@@ -324,6 +324,32 @@ TEST_F(FilesTest, ReadsEveryByteThenMinusOne) {
     EXPECT_EQ(FileRead_open((folder / "missing").c_str(), 0), 0);
 }
 
+// A small file reads whole up to its limit, and a longer one gives its first `limit` bytes and
+// says it is too large, across the pieces the reader takes; a missing file gives nothing.
+TEST_F(FilesTest, SmallFileReadsUpToItsLimitAndSaysWhenItIsLonger) {
+    const struct {
+        std::size_t size;
+        std::size_t limit;
+        bool tooLarge;
+    } cases[] = {
+        {0, 24, false},        {23, 24, false},         {24, 24, false},       {25, 24, true},
+        {16384, 16384, false}, {16385, 16384, true},    {40000, 40000, false}, {40001, 40000, true},
+        {100000, 40000, true}, {40000, 1 << 24, false},
+    };
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        std::ofstream(folder / "f", std::ios::binary) << bytes;
+        bool tooLarge = !c.tooLarge;
+        const auto read = ReadSmallFile((folder / "f").c_str(), c.limit, &tooLarge);
+        ASSERT_TRUE(read) << c.size;
+        EXPECT_EQ(tooLarge, c.tooLarge) << c.size << " of " << c.limit;
+        EXPECT_EQ(std::string(read->begin(), read->end()), bytes.substr(0, c.limit)) << c.size;
+    }
+    EXPECT_FALSE(ReadSmallFile((folder / "missing").c_str(), 24));
+}
+
 TEST_F(FilesTest, AtomicWriteReplacesTheWholeFile) {
     const fs::path path = folder / "record";
     std::ofstream(path) << "old contents that are longer";

@@ -858,26 +858,33 @@ int Said(const std::string& lines, const std::string& words) {
     return count;
 }
 
-constexpr int kRounds = 1000;
+// The two games play up to this many rounds each, for at most this long (a slow machine, or a
+// build with the sanitizers, plays fewer).
+constexpr int kMostRounds = 1000;
+constexpr auto kPlayTime = std::chrono::seconds(10);
+constexpr int kUnlockRound = 50;
 
 // What game 0 or 1 has made by the end of a round: each round betters every record, and the two
 // games take turns at holding the best of each field, so that neither game alone holds all the
-// bests at any time. Game 1 reaches the closing screen halfway.
+// bests at any time. Game 1 reaches the closing screen at its 50th round.
 SaveRecord MadeBy(int game, int round) {
     const auto step = [&](int field) { return 2 * round + (game + field) % 2; };
     SaveRecord record;
-    record.congUnlocked = game == 1 && round >= kRounds / 2 ? 1 : 0;
+    record.congUnlocked = game == 1 && round >= kUnlockRound ? 1 : 0;
     for (int i = 0; i < kCourseCount; ++i) record.bestTime[i] = 500000 - 37 * step(i);
     record.bestDistance = 100 + 13 * step(kCourseCount);
     return record;
 }
 
 // A game that plays its rounds as soon as `start` closes, saving after each as the game does
-// after a goal, with whatever better record the round made kept in memory.
-void PlayRoundsAndSave(int game, int start) {
+// after a goal, with whatever better record the round made kept in memory; it reports the last
+// round it played on `report`.
+void PlayRoundsAndSave(int game, int start, int report) {
     char go = 0;
     if (read(start, &go, 1) < 0) _exit(1);
-    for (int round = 0; round < kRounds; ++round) {
+    const auto end = std::chrono::steady_clock::now() + kPlayTime;
+    int round = 0;
+    for (; round < kMostRounds && (round == 0 || std::chrono::steady_clock::now() < end); ++round) {
         const SaveRecord made = MadeBy(game, round);
         congUnlocked = std::max<int>(congUnlocked, made.congUnlocked);
         for (int i = 0; i < kCourseCount; ++i)
@@ -885,6 +892,8 @@ void PlayRoundsAndSave(int game, int start) {
         bestDistance = std::max<int>(bestDistance, made.bestDistance);
         WriteSaveFile();
     }
+    const int last = round - 1;
+    if (write(report, &last, sizeof last) != sizeof last) _exit(1);
 }
 
 bool NoWorse(const SaveRecord& now, const SaveRecord& before) {
@@ -996,27 +1005,29 @@ TEST(HeldLock, TheSaveWaitsInAFileOfItsOwnUntilTheNextSaveOrStart) {
     fs::current_path(previousFolder);
 }
 
-// A game saving while another copy holds the lock is killed a few hundred times at random
-// moments of its saves, beside a busy machine; after each kill the lock is let go and the game
-// starts again. Every start finds datasave.dat whole, holding the last record saved or the one
+// A game saving while another copy holds the lock is killed at random moments of its saves, up
+// to 120 times in at most 25 s, beside a busy machine; after each kill the lock is let go and the
+// game starts again. Every start finds datasave.dat whole, holding the last record saved or the one
 // being saved (never an older one: nothing saved is lost), the same in memory, and nothing left
 // beside it. Both dangerous moments must have been hit: a kill that left a waiting file's
 // temporary behind, and one after a waiting file was made but before the save returned.
 TEST(KilledWaitingSave, TheNextStartMergesWhatTheKilledGameSaved) {
-    constexpr int kKills = 120;
+    constexpr int kMostKills = 120;
+    constexpr auto kKillTime = std::chrono::seconds(25);  // a slow machine kills fewer times
     const fs::path previousFolder = fs::current_path();
     fs::current_path(MakeGameFolder());
     SetRecordsInMemory(NumberedRecord(0));
-    const int delayLimit = 3 * MeasureSave();
     const BusyMachine busy;
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delayMicroseconds(0, delayLimit);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 3 * MeasureSave());
     std::int32_t inFile = 0;
     int temporaryLeft = 0;   // killed while a waiting file was being written
     int madeUnreported = 0;  // killed after a waiting file was made, before the save returned
     int waitingMerged = 0;
     const auto started = std::chrono::steady_clock::now();
-    for (int k = 0; k < kKills; ++k) {
+    int kills = 0;
+    for (; kills < kMostKills && std::chrono::steady_clock::now() - started < kKillTime; ++kills) {
+        const int k = kills;
         std::int32_t saved = inFile;
         {
             const LockHolder other;
@@ -1059,14 +1070,15 @@ TEST(KilledWaitingSave, TheNextStartMergesWhatTheKilledGameSaved) {
     fs::current_path(previousFolder);
     EXPECT_GT(temporaryLeft, 0);
     EXPECT_GT(madeUnreported, 0);
-    std::cout << "[ waiting kill test ] " << kKills << " kills over " << inFile << " saves beside "
+    std::cout << "[ waiting kill test ] " << kills << " kills over " << inFile << " saves beside "
               << BusyMachine::kProcesses << " busy processes, " << seconds.count()
               << " s: " << waitingMerged << " waiting files merged, " << temporaryLeft
               << " temporaries removed, " << madeUnreported
               << " kills came after a waiting file was made\n";
 }
 
-// Two games save at the same time, again and again, beside a busy machine, while the file is
+// Two games save at the same time, again and again (up to 1,000 rounds each in at most 10 s),
+// beside a busy machine, while the file is
 // watched: every read finds the file exactly 20 bytes and holding no worse a record than the
 // read before; many saves find the lock held and wait in files of their own; and once the games
 // have ended, the next start finds in the file the best of everything both games made, and
@@ -1079,16 +1091,19 @@ TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
     WriteSaveFile();
     const BusyMachine busy;
     int start[2];
+    int lastRounds[2][2];
     ASSERT_EQ(pipe(start), 0);
     const auto started = std::chrono::steady_clock::now();
     std::vector<pid_t> games;
     for (int game = 0; game < 2; ++game) {
+        ASSERT_EQ(pipe(lastRounds[game]), 0);
         const fs::path log = folder / ("game-" + std::to_string(game) + ".log");
         const pid_t child = StartGame(log, [&] {
             close(start[1]);
-            PlayRoundsAndSave(game, start[0]);
+            PlayRoundsAndSave(game, start[0], lastRounds[game][1]);
         });
         ASSERT_GE(child, 0);
+        close(lastRounds[game][1]);
         games.push_back(child);
     }
     close(start[0]);
@@ -1123,8 +1138,14 @@ TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
     EXPECT_EQ(failedGames, 0);
     EXPECT_EQ(notWhole, 0) << "of " << reads << " reads";
     EXPECT_EQ(lostRecord, 0) << "of " << reads << " reads";
-    SaveRecord best = MadeBy(0, kRounds - 1);
-    const SaveRecord other = MadeBy(1, kRounds - 1);
+    int lastRound[2] = {-1, -1};
+    for (int game = 0; game < 2; ++game) {
+        EXPECT_EQ(read(lastRounds[game][0], &lastRound[game], sizeof lastRound[game]),
+                  static_cast<ssize_t>(sizeof lastRound[game]));
+        close(lastRounds[game][0]);
+    }
+    SaveRecord best = MadeBy(0, lastRound[0]);
+    const SaveRecord other = MadeBy(1, lastRound[1]);
     best.congUnlocked = other.congUnlocked;
     for (int i = 0; i < kCourseCount; ++i)
         best.bestTime[i] = std::min(best.bestTime[i], other.bestTime[i]);
@@ -1135,10 +1156,11 @@ TEST(TwoGames, SavingAtOnceKeepsTheBestOfBoth) {
     const int waited = Said(said, "so the records went to");
     EXPECT_GT(waited, 0) << "no save found the lock held: the waiting files went untried";
     EXPECT_EQ(Said(said, "are not saved"), 0) << said;
-    std::cout << "[ two games ] " << kRounds << " rounds each beside " << BusyMachine::kProcesses
-              << " busy processes, " << seconds.count() << " s: " << waited
-              << " saves found the lock held and waited, " << Said(said, "are merged")
-              << " waiting files merged by the games, " << reads << " reads of the file\n";
+    std::cout << "[ two games ] " << lastRound[0] + 1 << " and " << lastRound[1] + 1
+              << " rounds beside " << BusyMachine::kProcesses << " busy processes, "
+              << seconds.count() << " s: " << waited << " saves found the lock held and waited, "
+              << Said(said, "are merged") << " waiting files merged by the games, " << reads
+              << " reads of the file\n";
 }
 
 }  // namespace

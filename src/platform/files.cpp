@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,8 +122,15 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const char* path, std::si
                                                        bool* tooLarge) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return std::nullopt;
-    std::vector<std::uint8_t> bytes(limit + 1);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    // In pieces, so that a small file under a large limit costs only its own size.
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 16384> piece;
+    while (bytes.size() <= limit) {
+        const std::size_t wanted = std::min(piece.size(), limit + 1 - bytes.size());
+        const std::size_t got = std::fread(piece.data(), 1, wanted, file);
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+        if (got < wanted) break;
+    }
     std::fclose(file);
     if (tooLarge) *tooLarge = bytes.size() > limit;
     if (bytes.size() > limit) bytes.resize(limit);

@@ -66,14 +66,12 @@ std::vector<std::uint8_t> EncodeWaitingRecord(const SaveRecord& record) {
     return file;
 }
 
-// The records of a waiting file, or nothing with the reason in words.
+// The records of a waiting file, or nothing with the reason in words; no reason when it cannot
+// be opened (it may be read later).
 std::optional<SaveRecord> ReadWaitingRecord(const std::string& path, std::string& problem) {
     bool tooLarge = false;
     const auto bytes = ReadSmallFile(path.c_str(), kWaitingRecordBytes, &tooLarge);
-    if (!bytes) {
-        problem = "it cannot be opened";
-        return std::nullopt;
-    }
+    if (!bytes) return std::nullopt;
     if (tooLarge || bytes->size() != kWaitingRecordBytes) {
         problem = tooLarge ? "it has more than 24 bytes"
                            : "it has " + std::to_string(bytes->size()) + " of its 24 bytes";
@@ -98,6 +96,7 @@ std::vector<std::string> MergeWaitingRecords(SaveRecord& records) {
             taken.push_back(path);
             continue;
         }
+        if (problem.empty()) continue;
         LogToConsole("%s is not a whole save of the records (%s), so it is removed", path.c_str(),
                      problem.c_str());
         RemoveWaitingFile(path);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #ifndef _WIN32
@@ -47,6 +48,13 @@ std::string WaitingName(const fs::path& real) {
     return real.string() + kWaitingMark + std::to_string(ThisProcess()) + "." +
            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(moment).count()) +
            "." + std::to_string(++count);
+}
+
+// A save writes its temporary as a plain file: anything else of that name (a folder, a link) is
+// the player's, and stays.
+void RemoveTemporary(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -99,17 +107,6 @@ bool AnyWaiting(const char* file) {
     VisitWaiting(file, [&any](const fs::path&, std::string_view) { any = true; });
     return any;
 }
-
-namespace {
-
-// A save writes its temporary as a plain file: anything else of that name (a folder, a link) is
-// the player's, and stays.
-void RemoveTemporary(const fs::path& path) {
-    std::error_code error;
-    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
-}
-
-}  // namespace
 
 void RemoveLeftTemporaries(const char* file) {
     RemoveTemporary(WrittenPath(file).string() + std::string(kTemporaryEnd));
