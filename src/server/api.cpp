@@ -128,6 +128,8 @@ void Api::Route() {
     // An answer goes out in two writes, its head and its body: without this the body would wait
     // for the client's delayed acknowledgement of the head, some 40 ms on Linux.
     http.set_tcp_nodelay(true);
+    // A page keeps its connection for many reads: each new one waits in a short listen queue.
+    http.set_keep_alive_max_count(1000);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         const char* sentence = res.status == 413   ? "the request is larger than 64 kB"
