@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "server/client_address.h"
 #include "server/key_hash.h"
@@ -142,7 +143,7 @@ void Api::Route() {
         [](const httplib::Request& req, httplib::Response& res, std::exception_ptr thrown) {
             std::string what = "unknown";
             try {
-                std::rethrow_exception(thrown);
+                std::rethrow_exception(std::move(thrown));
             } catch (const std::exception& error) {
                 what = error.what();
             } catch (...) {

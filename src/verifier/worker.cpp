@@ -79,7 +79,7 @@ std::string CheckInChild(const std::vector<std::uint8_t>& replay, const CheckLim
         CheckAndExit(replay, limits, answer[1]);
     }
     close(answer[1]);
-    const std::string line = child > 0 ? ReadToEnd(answer[0]) : "";
+    std::string line = child > 0 ? ReadToEnd(answer[0]) : "";
     close(answer[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
