@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "server/client_address.h"
 #include "server/key_hash.h"
@@ -128,6 +129,8 @@ void Api::Route() {
     // An answer goes out in two writes, its head and its body: without this the body would wait
     // for the client's delayed acknowledgement of the head, some 40 ms on Linux.
     http.set_tcp_nodelay(true);
+    // A page keeps its connection for many reads: each new one waits in a short listen queue.
+    http.set_keep_alive_max_count(1000);
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         const char* sentence = res.status == 413   ? "the request is larger than 64 kB"
@@ -140,7 +143,7 @@ void Api::Route() {
         [](const httplib::Request& req, httplib::Response& res, std::exception_ptr thrown) {
             std::string what = "unknown";
             try {
-                std::rethrow_exception(thrown);
+                std::rethrow_exception(std::move(thrown));
             } catch (const std::exception& error) {
                 what = error.what();
             } catch (...) {

@@ -202,12 +202,14 @@ StoredRun BoardStore::AddRun(const std::string& keyHash, const std::string& name
         const std::string id = replayHash.substr(0, 16);
         const auto inserted = session.Run(
             "INSERT INTO runs (id, replay_hash, key_hash, mode, result, score, at, replay) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (replay_hash) DO NOTHING "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT DO NOTHING "
             "RETURNING id",
             {id, replayHash, keyHash, std::int64_t{mode}, std::int64_t{result}, score, at,
              Blob{replay}});
-        if (inserted.empty()) {
-            run = *FindIn(session, replayHash);
+        if (inserted.empty()) {  // another server stored the same replay meanwhile
+            const auto stored = FindIn(session, replayHash);
+            if (!stored) throw DatabaseError("run " + id + " is another replay's");
+            run = *stored;
             return;
         }
         session.Run(

@@ -48,8 +48,10 @@ std::optional<std::string> SetNumber(const std::string& flag, const std::string&
         known = true;
         const auto number = Number(value, target.low, target.high);
         if (!number) {
-            return flag + " needs a number " + std::to_string(target.low) + ".." +
-                   std::to_string(target.high) + ", got '" + value + "'";
+            std::string problem = flag;
+            problem += " needs a number " + std::to_string(target.low) + "..";
+            problem += std::to_string(target.high) + ", got '" + value + "'";
+            return problem;
         }
         *target.field = *number;
     }
@@ -71,12 +73,12 @@ std::optional<std::string> ParseServerOptions(const std::vector<std::string>& ar
         if (i + 1 >= arguments.size()) return "missing value after " + flag;
         const std::string& value = arguments[++i];
         bool known = false;
-        if (const auto problem = SetNumber(flag, value, options, known)) return problem;
+        if (auto problem = SetNumber(flag, value, options, known)) return problem;
         if (known) continue;
         if (flag == "hide") {
             options.hide = value;
         } else if (flag == "--listen") {
-            if (const auto problem = SetListen(value, options)) return problem;
+            if (auto problem = SetListen(value, options)) return problem;
         } else if (flag == "--database") {
             options.database = value;
         } else if (flag == "--page") {

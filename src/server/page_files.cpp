@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -46,7 +47,7 @@ std::string Gzip(const std::string& bytes) {
 
 // The file a URL's path names inside the folder; nothing for a hidden or climbing part.
 std::optional<fs::path> PathOf(const fs::path& folder, std::string url) {
-    url = url.substr(0, url.find_first_of("?#"));
+    url.resize(std::min(url.size(), url.find_first_of("?#")));
     if (url.empty() || url == "/") url = "/index.html";
     std::istringstream parts(url.substr(1));
     fs::path path = folder;
@@ -82,11 +83,17 @@ std::shared_ptr<const PageFile> Load(const fs::path& path) {
 
 }  // namespace
 
-PageFiles::PageFiles(fs::path folder) {
+namespace {
+
+fs::path Canonical(const fs::path& folder) {
     std::error_code error;
-    folder_ = fs::canonical(folder, error);
-    if (error) folder_ = fs::absolute(folder);
+    const fs::path real = fs::canonical(folder, error);
+    return error ? fs::absolute(folder) : real;
 }
+
+}  // namespace
+
+PageFiles::PageFiles(const fs::path& folder) : folder_(Canonical(folder)) {}
 
 std::shared_ptr<const PageFile> PageFiles::Find(const std::string& urlPath) {
     const auto path = PathOf(folder_, urlPath);

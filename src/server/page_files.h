@@ -21,7 +21,7 @@ struct PageFile {
 
 class PageFiles {
   public:
-    explicit PageFiles(std::filesystem::path folder);
+    explicit PageFiles(const std::filesystem::path& folder);
     // The file of a URL's path ("/" is index.html), or nothing outside the folder or missing.
     std::shared_ptr<const PageFile> Find(const std::string& urlPath);
 

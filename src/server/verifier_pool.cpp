@@ -98,6 +98,7 @@ void VerifierPool::Start(Worker& worker) {
     std::vector<std::string> arguments = {
         settings_.program, "--data", settings_.data, "--seconds", seconds, "--memory-mb", memory};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
@@ -180,7 +181,7 @@ Verification VerifierPool::Verify(const std::vector<std::uint8_t>& replay,
         } catch (const std::exception&) {
         }
     }
-    const Verification verification =
+    Verification verification =
         worker->pid > 0 ? Ask(*worker, replay) : Unavailable("the verifier cannot be started");
     {
         const std::lock_guard lock(mutex_);

@@ -28,11 +28,7 @@ constexpr const char* kUsage =
     "  --memory-mb N   memory for one replay (default 512; 0 no limit)\n"
     "Without REPLAY it answers the server on its standard input and output.\n";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultMemoryMb = 0;  // the sanitizer's shadow memory is larger than any limit
-#else
 constexpr int kDefaultMemoryMb = 512;
-#endif
 
 struct Options {
     fs::path data = ".";

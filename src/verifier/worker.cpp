@@ -13,6 +13,13 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimited =
+    false;  // the sanitizer's shadow memory is larger than any limit
+#else
+constexpr bool kAddressSpaceLimited = true;
+#endif
+
 bool ReadAll(int fd, void* buffer, std::size_t size) {
     auto* at = static_cast<char*>(buffer);
     while (size > 0) {
@@ -59,7 +66,7 @@ std::string AnswerOf(const Verdict& verdict) {
     const rlim_t seconds = static_cast<rlim_t>(limits.seconds);
     const rlimit cpu{seconds, seconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
-    if (limits.memoryBytes > 0) {
+    if (limits.memoryBytes > 0 && kAddressSpaceLimited) {
         const rlimit memory{limits.memoryBytes, limits.memoryBytes};
         setrlimit(RLIMIT_AS, &memory);
     }
@@ -79,7 +86,7 @@ std::string CheckInChild(const std::vector<std::uint8_t>& replay, const CheckLim
         CheckAndExit(replay, limits, answer[1]);
     }
     close(answer[1]);
-    const std::string line = child > 0 ? ReadToEnd(answer[0]) : "";
+    std::string line = child > 0 ? ReadToEnd(answer[0]) : "";
     close(answer[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
