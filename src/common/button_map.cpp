@@ -14,6 +14,23 @@ ButtonMap DefaultButtonMap() {
     return ButtonMap{{1, 2, 3, 0, 7, 6, 4, 8}, {203, 205, 200, 208, 44, 45, 46, 30}};
 }
 
+Button ExtraKeyButton(const ButtonMap& map, int key, bool inRun) {
+    for (const int mapped : map.key) {
+        if (mapped == key) return kButtonCount;
+    }
+    for (const ExtraKey& extra : kExtraKeys) {
+        if (extra.key == key) return inRun ? extra.inRun : extra.inMenus;
+    }
+    return kButtonCount;
+}
+
+Button FrameTapButton(bool inRun) {
+    for (const ExtraKey& extra : kExtraKeys) {
+        if (extra.key == kKeySpace) return inRun ? extra.inRun : extra.inMenus;
+    }
+    return kButtonCount;
+}
+
 ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kButtonMapBytes) {
         return {std::nullopt, "it has " + std::to_string(bytes.size()) + " of its 64 bytes"};
