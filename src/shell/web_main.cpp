@@ -15,6 +15,7 @@
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "records/records.h"
@@ -120,6 +121,7 @@ std::string PlayerJson() {
 int main() {
     SoundsComeLater();
     if (GameStart() != 0) return 1;
+    PreparePictures();
     emscripten_set_main_loop(BrowserFrame, 0, 0);
     return 0;
 }
