@@ -400,7 +400,8 @@
     });
   }
 
-  // The sounds, once the title is shown: the game starts its music when they are in.
+  // The sounds, once the title is shown: the game starts its music when they are in. Then the
+  // page's files are kept for offline play, from the browser's cache.
   function bringSounds() {
     fetch(SOUNDS).then(function (response) {
       if (!response.ok) throw new Error(missing(SOUNDS, response.status));
@@ -410,7 +411,7 @@
       Module._pokotan_files_arrived();
     }).catch(function (error) {
       notice('noSounds', words('noSounds', error.message));
-    });
+    }).then(keepForOffline);
   }
 
   // The sound's AudioContext, opened at once, while the game downloads (it takes a while to
@@ -444,7 +445,6 @@
       $('loading').hidden = true;
       document.body.classList.add('running');
       fit();
-      keepForOffline();
     },
     // The game has read its settings by now: the sound's controls show them. A link that
     // carries a replay plays it.
@@ -1166,8 +1166,9 @@
 
   // ---- Offline, after one visit ----
 
-  // Once the game runs, so that keeping the files never takes the network from the first load
-  // (the files just downloaded are in the browser's cache, and come from there).
+  // Once the game runs and its sounds are in, so that keeping the files never takes the network
+  // from the first load (the files just downloaded are in the browser's cache, and come from
+  // there).
   function keepForOffline() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
     navigator.serviceWorker.register('sw.js').then(function () {

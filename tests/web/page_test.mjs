@@ -977,14 +977,20 @@ async function slowNetworkThenOffline(browser, origin) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', SLOW_NETWORK);
   const received = new Map();
+  const asked = new Map();
+  cdp.on('Network.requestWillBeSent', (event) => asked.set(event.requestId, event.request.url));
   cdp.on('Network.loadingFinished', (event) => received.set(event.requestId, event.encodedDataLength));
   await page.goto(`${origin}/`, { timeout: 60000 });
   await page.waitForTimeout(2500);
   await shoot(page, 'loading-slow-network');
   await page.waitForFunction(running, null, { timeout: 60000 });
   const firstFrame = (await timings(page)).firstShownMs;
-  // The service worker keeps the files once the game runs.
+  // The service worker keeps the files once the game runs; the sounds come after the title.
   await page.evaluate(() => navigator.serviceWorker.ready);
+  for (let i = 0; i < 300 && ![...received.keys()].some((id) =>
+    (asked.get(id) || '').endsWith('/pokotan-sound.data')); i++) {
+    await page.waitForTimeout(100);
+  }
   await page.waitForTimeout(500);
   const bytes = [...received.values()].reduce((a, b) => a + b, 0);
   check(`the page comes in ${(bytes / 1e6).toFixed(2)} MB on the wire, under ${BUDGET_BYTES / 1e6} MB`,
