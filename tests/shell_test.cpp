@@ -403,6 +403,53 @@ TEST(SettingsFile, SaysWhatALineGotWrongInPrintableWords) {
     }
 }
 
+// Enter and Space decide in the menus, Space jumps in a run; a key the player's map gives to a
+// button stays that button's alone, and a key being awaited for a button is only itself.
+TEST_F(GameTest, EnterAndSpaceActAsButtonsOnlyWhereTheMapLeavesThemFree) {
+    const struct {
+        const char* what;
+        int key;
+        bool inRun;
+        int mapsToA;  // a key the player gave BUTTON_A, or 0
+        bool capturing;
+        Button pressed;  // kButtonCount: none
+        bool alt = false;
+    } cases[] = {
+        {"Enter on the title", kKeyReturn, false, 0, false, BUTTON_Z},
+        {"Enter in a run", kKeyReturn, true, 0, false, BUTTON_Z},
+        {"the keypad's Enter", kKeyNumpadEnter, false, 0, false, BUTTON_Z},
+        {"Space on the title", kKeySpace, false, 0, false, BUTTON_Z},
+        {"Space in a run", kKeySpace, true, 0, false, BUTTON_UP},
+        {"Space the player's own", kKeySpace, true, kKeySpace, false, BUTTON_A},
+        {"Enter the player's own", kKeyReturn, false, kKeyReturn, false, BUTTON_A},
+        {"Space awaited for a button", kKeySpace, false, 0, true, kButtonCount},
+        {"Alt+Enter, the full screen's", kKeyReturn, false, 0, false, kButtonCount, true},
+        {"a key no table has (Q)", 0x10, false, 0, false, kButtonCount},
+    };
+    for (const auto& c : cases) {
+        SetDefaultButtonMap();
+        if (c.mapsToA) buttonKey[BUTTON_A] = c.mapsToA;
+        runGoing = c.inRun;
+        capturingKey = c.capturing;
+        std::array<std::uint8_t, 256> keys{};
+        HeadlessSetKeyboard(keys);
+        UpdateKeyCounters();
+        UpdatePadCounters();
+        keys[c.key] = 1;
+        keys[kKeyLeftAlt] = c.alt;
+        HeadlessSetKeyboard(keys);
+        UpdateKeyCounters();
+        UpdatePadCounters();
+        for (int b = 0; b < kButtonCount; ++b) {
+            EXPECT_EQ(ButtonPressed(static_cast<Button>(b)), b == c.pressed)
+                << c.what << ": button " << b;
+        }
+    }
+    runGoing = false;
+    capturingKey = false;
+    SetDefaultButtonMap();
+}
+
 // M mutes and unmutes and keeps it in the file, unless a button listens to M.
 TEST_F(GameTest, MMutesAndKeepsItUnlessAButtonHasIt) {
     const auto pressM = [] {
@@ -536,7 +583,7 @@ TEST_F(GameTest, TheLanguageIsTheFilesOrElseTheSystems) {
         // The menus' handles are the shown language's sheet's (the Japanese one without an
         // English file).
         for (const LanguageSheet& sheet : LanguageSheets()) {
-            const auto& expected = sheet.byLanguage[static_cast<std::size_t>(c.shown)];
+            const auto& expected = ShownHandles(sheet, c.shown);
             EXPECT_TRUE(std::equal(sheet.shown.begin(), sheet.shown.end(), expected.begin()))
                 << sheet.shortName;
         }

@@ -492,8 +492,6 @@ TEST(Ghost, DrawnOnlyAndOnlyWhenOn) {
 // every change is in settings.txt or configsave.dat when the screen is left.
 namespace {
 
-constexpr int kKeySpace = 0x39;  // DirectInput scan code of the space bar
-
 // The key configsave.dat gives a button (its second half: eight scan codes).
 int SavedKey(const SimRun& run, int button) {
     const std::string bytes = run.file("configsave.dat");

@@ -1,7 +1,7 @@
 # The game as a web page (configured with emcmake; scripts/web does it all): pokotan.js,
-# pokotan.wasm and pokotan.data, the packed pictures, sounds and maps, beside the page's own
-# files (index.html, page.js, the service worker sw.js, the manifest and icons) in
-# POKOTAN_WEB_SITE. One thread, no sleeping: the browser's refreshes drive the frames.
+# pokotan.wasm and the packed pictures, sounds and maps (pokotan.data, the pictures with words
+# in pokotan-ja.data and pokotan-en.data, the sounds in pokotan-sound.data: web/pack_data.py), beside the page's own files
+# (index.html, page.js, the service worker sw.js, the manifest and icons) in POKOTAN_WEB_SITE. One thread, no sleeping: the browser's refreshes drive the frames.
 set(POKOTAN_WEB_SITE ${CMAKE_CURRENT_BINARY_DIR}/site CACHE PATH "Where the page is written")
 
 # The data as the page packs it, and its icons: the same files, made lighter where nothing is
@@ -14,7 +14,13 @@ add_custom_command(OUTPUT ${web_data}/slimmed
   COMMAND ${CMAKE_COMMAND} -E touch ${web_data}/slimmed
   DEPENDS ${data_files} ${CMAKE_CURRENT_SOURCE_DIR}/web/slim_data.py
   COMMENT "Slimming the data for the page")
-add_custom_target(pokotan_web_data DEPENDS ${web_data}/slimmed)
+set(web_packs ${POKOTAN_WEB_SITE}/pokotan.data ${POKOTAN_WEB_SITE}/pokotan-ja.data
+  ${POKOTAN_WEB_SITE}/pokotan-en.data ${POKOTAN_WEB_SITE}/pokotan-sound.data)
+add_custom_command(OUTPUT ${web_packs}
+  COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/pack_data.py ${web_data} ${POKOTAN_WEB_SITE}
+  DEPENDS ${web_data}/slimmed ${CMAKE_CURRENT_SOURCE_DIR}/web/pack_data.py
+  COMMENT "Packing the data for the page")
+add_custom_target(pokotan_web_data DEPENDS ${web_packs})
 
 add_executable(pokotan src/shell/web_main.cpp)
 target_link_libraries(pokotan PRIVATE pokotan_core pokotan_warnings)
@@ -26,15 +32,12 @@ target_link_options(pokotan PRIVATE
   # file that neither make nor a shell reads.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.json
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_pokotan_frame,_pokotan_hold_at,_pokotan_state,_pokotan_timings,_pokotan_storage_failed,_pokotan_touch,_pokotan_merge_records,_pokotan_sound,_pokotan_set_sound,_pokotan_replays,_pokotan_watch_replay,_pokotan_replay_speed,_pokotan_watching
+  -sEXPORTED_FUNCTIONS=_main,_pokotan_frame,_pokotan_hold_at,_pokotan_state,_pokotan_timings,_pokotan_storage_failed,_pokotan_touch,_pokotan_files_arrived,_pokotan_tap_button,_pokotan_merge_records,_pokotan_sound,_pokotan_set_sound,_pokotan_replays,_pokotan_watch_replay,_pokotan_replay_speed,_pokotan_watching
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
+  -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js"
-  "SHELL:--preload-file ${web_data}/gazo@/game/gazo"
-  "SHELL:--preload-file ${web_data}/oto@/game/oto"
-  "SHELL:--preload-file ${web_data}/csv@/game/csv")
-set_property(TARGET pokotan APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js
-  ${web_data}/slimmed)
+  "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js")
+set_property(TARGET pokotan APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 set(page_sources index.html page.js sw.js manifest.webmanifest stamp.cmake)
 list(TRANSFORM page_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/web/)
 # The page's own files, stamped with the game's after every build (they may change alone).

@@ -6,8 +6,15 @@
 (function () {
   'use strict';
 
-  // The files the page downloads, with their sizes (written by the build).
-  var FILES = {"pokotan.js": 0, "pokotan.wasm": 0, "pokotan.data": 0};
+  // The files the page downloads, with their sizes (written by the build): the game's code, its
+  // data, its sounds, which come once the title is shown, and the pictures with words in each
+  // language, of which the page downloads the shown language's first and the other's only when
+  // the game switches to it.
+  var FILES = {"pokotan.js": 0, "pokotan.wasm": 0, "pokotan.data": 0, "pokotan-sound.data": 0, "pokotan-ja.data": 0, "pokotan-en.data": 0};
+  var GAME_FILES = ['pokotan.js', 'pokotan.wasm', 'pokotan.data'];
+  var LANGUAGE_PACKS = {ja: 'pokotan-ja.data', en: 'pokotan-en.data'};
+  var SOUNDS = 'pokotan-sound.data';
+  var LANGUAGE_KEPT = 'pokotan-language';  // the game's language at the last visit
   var FRAME_WIDTH = 512;
   var FRAME_HEIGHT = 384;
   // The game's buttons as it numbers them.
@@ -18,14 +25,140 @@
   var touchShown = false;
   var started = false;
 
-  // ---- What went wrong, in words ----
+  // ---- The page's own words, in the game's language ----
 
-  var NOTICES = {
-    storage: 'This browser does not let the page keep anything (a private window, a game ' +
-      'site\'s frame, or storage turned off): you can play, but records are not kept once ' +
-      'the page is closed.',
-    sound: 'This browser could not start the sound: the game plays silently.',
+  // {0}, {1}: the values filled in. The game's own words are in its text tables; these are the
+  // page's, around it.
+  var WORDS = {
+    en: {
+      loading: 'Loading {0} / {1} MB', starting: 'Starting…', cannotStart: 'ぽこたんらん！ cannot start',
+      storage: 'This browser does not let the page keep anything (storage turned off, or a ' +
+        'frame of another site): you can play, but records are not kept once the page is closed.',
+      storageFull: 'The browser\'s storage for this page is full: you can play, but records ' +
+        'are not kept once the page is closed. Free some space in the browser\'s site settings.',
+      sound: 'This browser could not start the sound: the game plays silently.',
+      noSounds: 'The game\'s sounds could not be loaded ({0}): it plays silently. Reload the ' +
+        'page to try again.',
+      close: 'Close',
+      missing: 'The game could not be loaded: its file {0} is missing on the server (404). The ' +
+        'page may be half updated: reload it in a minute.',
+      status: 'The game could not be loaded: the server answered {0} for {1}. Reload the page ' +
+        'to try again.',
+      broken: 'The connection broke while loading {0}: check the network and reload the page.',
+      noCode: 'This browser could not start the game\'s code ({0}). Reload the page, or open it ' +
+        'in a current Firefox, Chrome, Edge or Safari.',
+      fromFile: 'This page cannot run from a file on your disk: the browser only loads the game ' +
+        'from a web server. Serve the folder (scripts/web --serve starts one at ' +
+        'http://localhost:8600/) and open it there.',
+      tooOld: 'This browser is too old to run the game (it needs WebAssembly): open the page in ' +
+        'a current Firefox, Chrome, Edge or Safari.',
+      stopped: 'The game stopped with an error ({0}). Reload the page to play again.',
+      notStarted: 'The game could not start: {0}. Reload the page.',
+      jump: 'Jump', slide: 'Slide', decide: 'OK', back: 'Back', pause: 'Pause',
+      keys: '↑ or Space jump · ↓ slide · Z, Enter or a click decides · X back · C pause · M mute',
+      taps: 'Tap the picture or OK to start · a tap jumps, a swipe down slides',
+      turn: 'Turn the phone for a bigger picture',
+      full: 'Full screen', mute: 'Mute', unmute: 'Unmute', volumes: 'Volumes', music: 'Music',
+      effects: 'Effects', musicVolume: 'Music volume', effectsVolume: 'Effects volume',
+      replays: 'Replays', bestRuns: 'Best runs',
+      none: 'None kept yet: a course\'s best time or the endless run\'s best distance keeps its ' +
+        'run here.',
+      openFile: 'Open a replay…', faster: 'Watch faster', play: 'Play',
+      watch: 'Watch', watchTitle: 'Watch {0}', download: 'Download', downloadTitle: 'Download {0}',
+      copyLink: 'Copy link', linkTitle: 'A link that plays {0}',
+      copyByHand: 'Copy this link to {0}:',
+      copied: 'The link to {0} is copied: whoever opens it watches the run.',
+      refused: 'The replay {0} cannot be played: {1}. The game goes on.',
+      inLink: 'in this page\'s link',
+      badLink: 'The replay in this page\'s link cannot be read: the link is cut short or ' +
+        'changed. The game plays as usual.',
+      ended: 'The replay of {0} has ended.', playing: '▶ Replay {0} · {1} left',
+      unreadable: 'The file {0} cannot be read: {1}',
+    },
+    ja: {
+      loading: 'よみこみ中 {0} / {1} MB', starting: 'はじまります…',
+      cannotStart: 'ぽこたんらん！ をはじめられません',
+      storage: 'このブラウザーではページが何も保存できません（保存がオフか、ほかのサイトの枠の中）。' +
+        'あそべますが、ページを閉じると記録は残りません。',
+      storageFull: 'このページのためのブラウザーの保存領域がいっぱいです。あそべますが、ページを' +
+        '閉じると記録は残りません。ブラウザーのサイトの設定で空きを作ってください。',
+      sound: 'このブラウザーでは音を出せませんでした。音なしであそべます。',
+      noSounds: 'ゲームの音を読みこめませんでした（{0}）。音なしであそべます。' +
+        '再読みこみするともう一度ためします。',
+      close: '閉じる',
+      missing: 'ゲームを読みこめませんでした：ファイル {0} がサーバーにありません（404）。' +
+        '更新の途中かもしれません。少ししてから再読みこみしてください。',
+      status: 'ゲームを読みこめませんでした：{1} にサーバーが {0} と答えました。' +
+        '再読みこみしてください。',
+      broken: '{0} の読みこみ中に接続が切れました。ネットワークを確かめて再読みこみしてください。',
+      noCode: 'このブラウザーではゲームのコードを動かせませんでした（{0}）。再読みこみするか、' +
+        '新しい Firefox、Chrome、Edge、Safari で開いてください。',
+      fromFile: 'このページはディスクのファイルからは動きません：ブラウザーはゲームをウェブサーバー' +
+        'からしか読みこみません。フォルダーをサーバーで公開して（scripts/web --serve で ' +
+        'http://localhost:8600/ に立ちます）そこで開いてください。',
+      tooOld: 'このブラウザーは古くてゲームを動かせません（WebAssembly が要ります）。新しい ' +
+        'Firefox、Chrome、Edge、Safari で開いてください。',
+      stopped: 'ゲームがエラーで止まりました（{0}）。再読みこみするとまたあそべます。',
+      notStarted: 'ゲームをはじめられませんでした：{0}。再読みこみしてください。',
+      jump: 'ジャンプ', slide: 'スライド', decide: 'けってい', back: 'もどる', pause: 'ポーズ',
+      keys: '↑かスペース ジャンプ · ↓ スライド · Z、Enter かクリック けってい · X もどる · ' +
+        'C ポーズ · M 音を消す',
+      taps: '画面か「けってい」をタップしてスタート · タップでジャンプ、下へスワイプでスライド',
+      turn: 'スマホを横にすると大きな画面であそべます',
+      full: '全画面', mute: '音を消す', unmute: '音を出す', volumes: '音量', music: '音楽',
+      effects: '効果音', musicVolume: '音楽の音量', effectsVolume: '効果音の音量',
+      replays: 'リプレイ', bestRuns: 'ベストラン',
+      none: 'まだありません：コースのベストタイムやエンドレスのベスト距離を出すと、その走りが' +
+        'ここに残ります。',
+      openFile: 'リプレイを開く…', faster: '早送り', play: 'あそぶ',
+      watch: '見る', watchTitle: '{0} を見る', download: 'ダウンロード',
+      downloadTitle: '{0} をダウンロード', copyLink: 'リンクをコピー',
+      linkTitle: '{0} を再生するリンク', copyByHand: '{0} へのリンクをコピーしてください：',
+      copied: '{0} へのリンクをコピーしました：開いた人はその走りを見られます。',
+      refused: 'リプレイ {0} は再生できません：{1}。ゲームはそのまま続きます。',
+      inLink: '（このページのリンク）',
+      badLink: 'このページのリンクのリプレイを読めません：リンクが途中で切れているか、' +
+        '変わっています。ゲームはふつうにあそべます。',
+      ended: '{0} のリプレイが終わりました。', playing: '▶ リプレイ {0} · のこり {1}',
+      unreadable: 'ファイル {0} を読めません：{1}',
+    },
   };
+  var language = 'en';  // the page's: the game's once it runs
+
+  function words(key) {
+    var values = Array.prototype.slice.call(arguments, 1);
+    return (WORDS[language][key] || WORDS.en[key]).replace(/\{(\d)\}/g, function (all, i) {
+      return values[Number(i)];
+    });
+  }
+
+  // The words of the page's elements: data-words for the text, data-words-title and
+  // data-words-label for the title and the aria-label.
+  function showWords() {
+    document.documentElement.lang = language;
+    [['words', function (e, t) { e.textContent = t; }],
+      ['words-title', function (e, t) { e.title = t; }],
+      ['words-label', function (e, t) { e.setAttribute('aria-label', t); }]].forEach(function (k) {
+      document.querySelectorAll('[data-' + k[0] + ']').forEach(function (element) {
+        k[1](element, words(element.getAttribute('data-' + k[0])));
+      });
+    });
+    if (started) {
+      soundSaid = '';
+      readSound();
+      replaysSaid = '';
+      watchingSaid = '';
+      readWatching();
+    }
+  }
+
+  function speak(wanted) {
+    if (wanted === language) return;
+    language = wanted;
+    showWords();
+  }
+
+  // ---- What went wrong, in words ----
 
   // Something the game can run without: said once, until the player closes it (a notice with
   // text of its own replaces the one before it of the same kind).
@@ -35,19 +168,22 @@
     if (before && !text) return;
     if (before) before.remove();
     var line = document.createElement('p');
-    line.textContent = text || NOTICES[what];
+    line.textContent = text || words(what);
     line.dataset.what = what;
     var close = document.createElement('button');
     close.type = 'button';
     close.textContent = '×';
-    close.title = 'close';
+    close.title = words('close');
+    close.setAttribute('aria-label', words('close'));
     close.addEventListener('click', function () {
       line.remove();
       notices.hidden = !notices.children.length;
+      placeHints();
     });
     line.appendChild(close);
     notices.appendChild(line);
     notices.hidden = false;
+    placeHints();
   }
 
   // Something that stops the game: said instead of the loading bar or over the frame.
@@ -58,18 +194,14 @@
   }
 
   function missing(name, status) {
-    if (status === 404) {
-      return 'The game could not be loaded: its file ' + name + ' is missing on the server ' +
-        '(404). The page may be half updated: reload it in a minute.';
-    }
-    return 'The game could not be loaded: the server answered ' + status + ' for ' + name +
-      '. Reload the page to try again.';
+    return status === 404 ? words('missing', name) : words('status', status, name);
   }
 
   // ---- Loading, with one bar over every file ----
 
+  var loading = [];  // the files downloaded before the game starts
   function totalBytes() {
-    return Object.keys(FILES).reduce(function (sum, name) { return sum + FILES[name]; }, 0);
+    return loading.reduce(function (sum, name) { return sum + FILES[name]; }, 0);
   }
 
   var received = {};
@@ -77,13 +209,12 @@
     var done = Object.keys(received).reduce(function (s, n) { return s + received[n]; }, 0);
     var total = Math.max(totalBytes(), done);
     $('bar').style.width = (total ? 100 * done / total : 0).toFixed(1) + '%';
-    $('progress-text').textContent = 'Loading ' + (done / 1048576).toFixed(1) + ' / ' +
-      (total / 1048576).toFixed(1) + ' MB';
+    $('progress-text').textContent = words('loading', (done / 1048576).toFixed(1),
+      (total / 1048576).toFixed(1));
   }
 
   function broken(name) {
-    return new Error('The connection broke while loading ' + name + ': check the network and ' +
-      'reload the page.');
+    return new Error(words('broken', name));
   }
 
   // The file's bytes, counted into the bar as they come.
@@ -149,12 +280,15 @@
           receive(instance, compiled);
         });
       }).catch(function (error) {
-        problem('This browser could not start the game\'s code (' + error + '). Reload the ' +
-          'page, or open it in a current Firefox, Chrome, Edge or Safari.');
+        problem(words('noCode', error));
       });
       return {};
     };
-    Module.getPreloadedPackage = function () { return files['pokotan.data'].bytes; };
+    Module.preRun.push(function () {
+      Object.keys(files).forEach(function (name) {
+        if (/\.data$/.test(name)) unpack(files[name].bytes);
+      });
+    });
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([files['pokotan.js'].bytes],
       {type: 'text/javascript'}));
@@ -163,26 +297,121 @@
 
   function load() {
     if (location.protocol === 'file:') {
-      problem('This page cannot run from a file on your disk: the browser only loads the game ' +
-        'from a web server. Serve the folder (scripts/web --serve starts one at ' +
-        'http://localhost:8600/) and open it there.');
+      problem(words('fromFile'));
       return;
     }
     if (typeof WebAssembly !== 'object' || typeof fetch !== 'function') {
-      problem('This browser is too old to run the game (it needs WebAssembly): open the page ' +
-        'in a current Firefox, Chrome, Edge or Safari.');
+      problem(words('tooOld'));
       return;
     }
+    packsIn[language] = true;
+    loading = GAME_FILES.concat([LANGUAGE_PACKS[language]]);
     showProgress();
-    var names = Object.keys(FILES);
+    var names = loading;
     Promise.all(names.map(download)).then(function (buffers) {
       var files = {};
       names.forEach(function (name, i) { files[name] = buffers[i]; });
-      $('progress-text').textContent = 'Starting…';
+      $('progress-text').textContent = words('starting');
       runGame(files);
     }).catch(function (error) {
       problem(error.message);
     });
+  }
+
+  // ---- The pictures with words, in the game's language ----
+
+  // The packed files (web/pack_data.py) into the game's folder.
+  function unpack(buffer) {
+    var view = new DataView(buffer);
+    var indexLength = view.getUint32(0, true);
+    var index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, indexLength)));
+    var at = 4 + indexLength;
+    index.forEach(function (entry) {
+      var path = '/game/' + entry[0];
+      Module.FS.mkdirTree(path.replace(/\/[^/]*$/, ''));
+      Module.FS.writeFile(path, new Uint8Array(buffer, at, entry[1]));
+      at += entry[1];
+    });
+  }
+
+  function kept(name) {
+    try {
+      return window.localStorage.getItem(name);
+    } catch (error) {  // storage turned off
+      return null;
+    }
+  }
+
+  function keep(name, value) {
+    try {
+      window.localStorage.setItem(name, value);
+    } catch (error) {
+      // the language is found again from the game's settings at the next visit
+    }
+  }
+
+  // As the game finds it without a setting of the player's: Japanese for a first preferred
+  // language of Japanese, else English.
+  function browserLanguage() {
+    var first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return first.toLowerCase().split('-')[0] === 'ja' ? 'ja' : 'en';
+  }
+
+  // The language the game will most likely show: the one it showed at the last visit.
+  function firstLanguage() {
+    var last = kept(LANGUAGE_KEPT);
+    return LANGUAGE_PACKS[last] ? last : browserLanguage();
+  }
+
+  // The language of the game's settings.txt, or the browser's when it has none.
+  function settingsLanguage() {
+    var path = '/game/settings.txt';
+    if (!Module.FS.analyzePath(path).exists) return browserLanguage();
+    var line = /^language\s+(ja|en)\s*$/m.exec(Module.FS.readFile(path, {encoding: 'utf8'}));
+    return line ? line[1] : browserLanguage();
+  }
+
+  var packsIn = {};  // language: true once its pack is in the game's folder (or coming)
+  function keepPacksOffline() {
+    if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return;
+    var names = Object.keys(packsIn).map(function (shown) { return LANGUAGE_PACKS[shown]; });
+    navigator.serviceWorker.controller.postMessage({keep: names});
+  }
+
+  // The pictures of the game's language, brought when they are not in yet: the game shows the
+  // other language's until they are. Resolves once they are in.
+  function bringLanguage() {
+    var shown = settingsLanguage();
+    keep(LANGUAGE_KEPT, shown);
+    speak(shown);
+    if (packsIn[shown]) return Promise.resolve();
+    packsIn[shown] = true;
+    var name = LANGUAGE_PACKS[shown];
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(missing(name, response.status));
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      unpack(bytes);
+      if (started) Module._pokotan_files_arrived();
+      keepPacksOffline();
+    }).catch(function (error) {
+      delete packsIn[shown];
+      console.warn('the pictures in the game\'s language cannot be loaded: ' + error.message);
+    });
+  }
+
+  // The sounds, once the title is shown: the game starts its music when they are in. Then the
+  // page's files are kept for offline play, from the browser's cache.
+  function bringSounds() {
+    fetch(SOUNDS).then(function (response) {
+      if (!response.ok) throw new Error(missing(SOUNDS, response.status));
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      unpack(bytes);
+      Module._pokotan_files_arrived();
+    }).catch(function (error) {
+      notice('noSounds', words('noSounds', error.message));
+    }).then(keepForOffline);
   }
 
   // The sound's AudioContext, opened at once, while the game downloads (it takes a while to
@@ -208,23 +437,25 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     pokotanNotice: notice,
+    // The stored settings are read (pre.js), and written again when the player changes them.
+    pokotanLanguage: bringLanguage,
+    preRun: [],
     onRuntimeInitialized: function () {
       started = true;
       $('loading').hidden = true;
       document.body.classList.add('running');
       fit();
-      keepForOffline();
     },
     // The game has read its settings by now: the sound's controls show them. A link that
     // carries a replay plays it.
-    postRun: [function () { readSound(); watchLinked(); }],
+    postRun: [function () { readSound(); watchLinked(); bringSounds(); }],
     onAbort: function (what) {
-      problem('The game stopped with an error (' + what + '). Reload the page to play again.');
+      problem(words('stopped', what));
     },
   };
 
   window.addEventListener('error', function (event) {
-    if (!started) problem('The game could not start: ' + event.message + '. Reload the page.');
+    if (!started) problem(words('notStarted', event.message));
   });
 
   // ---- The frame, as large as the page allows ----
@@ -233,11 +464,13 @@
   var SIDE_CONTROLS = 130;
   var BELOW_CONTROLS = 200;
 
-  function frameScale(width, height) {
-    var fit = Math.min(width / FRAME_WIDTH, height / FRAME_HEIGHT);
-    var whole = Math.floor(fit);
-    // A whole multiple keeps every pixel square; taken when it fills nearly as much.
-    return whole >= 1 && whole / fit >= 0.9 ? whole : fit;
+  // The frame's scale in the screen's own pixels (devicePixelRatio of them to a CSS pixel):
+  // the largest whole multiple that fits, each of the game's pixels a square of the screen's,
+  // drawn nearest-neighbour; only where even one screen pixel a game pixel does not fit, the
+  // largest that fits, smoothed.
+  function frameScale(width, height, ratio) {
+    var fit = Math.min(width * ratio / FRAME_WIDTH, height * ratio / FRAME_HEIGHT);
+    return fit >= 1 ? Math.floor(fit) : fit;
   }
 
   // Below a phone's notch or status bar, where the page is drawn under it.
@@ -264,25 +497,43 @@
     var room = frameRoom(width, height);
     document.body.classList.toggle('landscape', room.beside);
     document.body.classList.toggle('portrait', !room.beside);
-    var scale = frameScale(room.width, room.height);
-    var frameWidth = Math.floor(FRAME_WIDTH * scale);
-    var frameHeight = Math.floor(FRAME_HEIGHT * scale);
-    // Shrunk below one pixel a pixel, nearest-neighbour sampling would drop whole rows of the
-    // picture (outlines, letters): the browser's smooth scaling keeps them.
+    var ratio = window.devicePixelRatio || 1;
+    var scale = frameScale(room.width, room.height, ratio);
+    // In CSS pixels, on whole screen pixels.
+    var frameWidth = Math.floor(FRAME_WIDTH * scale) / ratio;
+    var frameHeight = Math.floor(FRAME_HEIGHT * scale) / ratio;
     canvas.classList.toggle('shrunk', scale < 1);
-    var top = touchShown && !room.beside ? safeTop() : Math.floor((height - frameHeight) / 2);
+    // At whole CSS pixels, which are whole screen pixels at any whole ratio.
+    var top = Math.floor(touchShown && !room.beside ? safeTop() : (height - frameHeight) / 2);
+    canvas.style.transform = 'scale(' + frameWidth / FRAME_WIDTH + ')';
     var stage = $('stage');
     stage.style.left = Math.floor((width - frameWidth) / 2) + 'px';
     stage.style.top = top + 'px';
-    stage.style.width = frameWidth + 'px';
-    stage.style.height = frameHeight + 'px';
+    // A pixel more than the frame: the page is laid out in 64ths of a pixel, and a stage of
+    // the frame's size would cut its last column of screen pixels.
+    stage.style.width = Math.ceil(frameWidth) + 1 + 'px';
+    stage.style.height = Math.ceil(frameHeight) + 1 + 'px';
     var style = document.body.style;
     style.setProperty('--frame-width', frameWidth + 'px');
     style.setProperty('--frame-bottom', top + frameHeight + 'px');
     placeSoundPanel();
     placeReplays();
+    placeHints();
   }
   window.addEventListener('resize', fit);
+  // A page zoomed, or moved to a screen of another density.
+  if (window.matchMedia) {
+    var density = function () {
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function () {
+        query.removeEventListener('change', changed);
+        fit();
+        density();
+      };
+      if (query.addEventListener) query.addEventListener('change', changed);
+    };
+    density();
+  }
 
   // ---- Keys ----
 
@@ -348,26 +599,45 @@
     holdable($('touch-' + name), BUTTONS[name]);
   });
 
-  // A swipe up or down on the frame jumps or slides, held until the finger lifts.
+  // A tap or a click on the frame: in a run it jumps at once, held while the finger stays;
+  // on the title and in the menus it decides when the finger lifts, unless it moved. A swipe
+  // up or down jumps or slides (moves the cursor in a menu), held until the finger lifts; a
+  // swipe down in a run turns the tap's jump into the slide.
   var SWIPE = 24;  // CSS pixels
   var swipes = {};
   canvas.addEventListener('pointerdown', function (event) {
-    if (event.pointerType !== 'touch') return;
-    swipes[event.pointerId] = {y: event.clientY, button: -1};
+    if (!started || event.button > 0 || event.pokotanClosedAPanel) return;
+    var tapped = Module._pokotan_tap_button();
+    var swipe = {y: event.clientY, button: -1, tapped: tapped};
+    swipes[event.pointerId] = swipe;
+    if (tapped === BUTTONS.up) {
+      swipe.button = BUTTONS.up;
+      press(BUTTONS.up, true);
+    }
   });
   canvas.addEventListener('pointermove', function (event) {
     var swipe = swipes[event.pointerId];
-    if (!swipe || swipe.button >= 0) return;
+    if (!swipe || event.pointerType !== 'touch') return;
     var moved = event.clientY - swipe.y;
     if (Math.abs(moved) < SWIPE) return;
-    swipe.button = moved < 0 ? BUTTONS.up : BUTTONS.down;
-    press(swipe.button, true);
+    var button = moved < 0 ? BUTTONS.up : BUTTONS.down;
+    swipe.tapped = -1;  // no tap: a swipe
+    if (swipe.button === button) return;
+    if (swipe.button >= 0) press(swipe.button, false);
+    swipe.button = button;
+    press(button, true);
   });
   ['pointerup', 'pointercancel'].forEach(function (type) {
     canvas.addEventListener(type, function (event) {
       var swipe = swipes[event.pointerId];
       delete swipes[event.pointerId];
-      if (swipe && swipe.button >= 0) press(swipe.button, false);
+      if (!swipe) return;
+      if (swipe.button >= 0) press(swipe.button, false);
+      if (type === 'pointerup' && swipe.button < 0 && swipe.tapped >= 0) {
+        // Pressed and let go before the next frame: the game still sees one press.
+        press(swipe.tapped, true);
+        press(swipe.tapped, false);
+      }
     });
   });
 
@@ -402,8 +672,8 @@
   function showSound() {
     var mute = $('mute');
     mute.setAttribute('aria-pressed', String(sound.muted));
-    mute.setAttribute('aria-label', sound.muted ? 'Unmute' : 'Mute');
-    mute.title = (sound.muted ? 'Unmute' : 'Mute') + ' (M)';
+    mute.setAttribute('aria-label', words(sound.muted ? 'unmute' : 'mute'));
+    mute.title = words(sound.muted ? 'unmute' : 'mute') + ' (M)';
     $('sound-panel').classList.toggle('muted', sound.muted);
     SLIDERS.forEach(function (name) {
       // Not while a finger or the mouse holds the slider: it would jump back under it.
@@ -460,7 +730,7 @@
     var panel = $('sound-panel');
     if (panel.hidden) return;
     var buttons = $('sound').getBoundingClientRect();
-    var stage = $('stage').getBoundingClientRect();
+    var stage = rect(canvas);
     var full = $('replays-open').getBoundingClientRect();
     var column = {left: buttons.left, top: buttons.bottom + 8,
       width: Math.min(260, window.innerWidth - buttons.left - 8)};
@@ -511,6 +781,7 @@
     if (!panelOpen()) return;
     if ($('sound-panel').contains(event.target) || $('sound-open').contains(event.target)) return;
     openPanel(false);
+    event.pokotanClosedAPanel = true;  // and does nothing else
   }, true);
 
   // ---- Replays: the kept best runs, a replay opened from a file or a link ----
@@ -583,7 +854,7 @@
   function copyLink(replay) {
     var link = linkTo(fileBytes(replay.file));
     var byHand = function () {
-      replaysStatus('Copy this link to ' + replay.title + ':');
+      replaysStatus(words('copyByHand', replay.title));
       var field = document.createElement('input');
       field.readOnly = true;
       field.value = link;
@@ -594,8 +865,7 @@
     };
     if (!navigator.clipboard || !navigator.clipboard.writeText) return byHand();
     navigator.clipboard.writeText(link).then(function () {
-      replaysStatus('The link to ' + replay.title + ' is copied: whoever opens it watches ' +
-        'the run.');
+      replaysStatus(words('copied', replay.title));
     }, byHand);
   }
 
@@ -625,13 +895,13 @@
       title.className = 'title';
       title.textContent = replay.title;
       item.appendChild(title);
-      item.appendChild(button('Watch', 'Watch ' + replay.title, function () {
+      item.appendChild(button(words('watch'), words('watchTitle', replay.title), function () {
         watch(fileBytes(replay.file), replay.file);
       }));
-      item.appendChild(button('Download', 'Download ' + replay.file, function () {
+      item.appendChild(button(words('download'), words('downloadTitle', replay.file), function () {
         downloadReplay(replay.file);
       }));
-      item.appendChild(button('Copy link', 'A link that plays ' + replay.title, function () {
+      item.appendChild(button(words('copyLink'), words('linkTitle', replay.title), function () {
         copyLink(replay);
       }));
       list.appendChild(item);
@@ -663,7 +933,7 @@
       problem = Module.ccall('pokotan_watch_replay', 'string', ['string'], [WATCHED]);
     }
     if (problem) {
-      var text = 'The replay ' + whence + ' cannot be played: ' + problem + '. The game goes on.';
+      var text = words('refused', whence, problem);
       if (replaysOpen()) replaysStatus(text, true);
       notice('replay', text);
       return false;
@@ -678,11 +948,10 @@
     if (location.hash.indexOf(LINK) !== 0) return;
     var bytes = fromBase64Url(location.hash.slice(LINK.length));
     if (!bytes) {
-      notice('replay', 'The replay in this page\'s link cannot be read: the link is cut short ' +
-        'or changed. The game plays as usual.');
+      notice('replay', words('badLink'));
       return;
     }
-    watch(bytes, 'in this page\'s link');
+    watch(bytes, words('inLink'));
   }
 
   function clock(frames) {
@@ -701,8 +970,8 @@
     $('replay-bar').hidden = !watching;
     if (!watching) return;
     var ended = watching.framesLeft === 0;
-    $('replay-what').textContent = ended ? 'The replay of ' + watching.title + ' has ended.' :
-      '▶ Replay ' + watching.title + ' · ' + clock(watching.framesLeft) + ' left';
+    $('replay-what').textContent = ended ? words('ended', watching.title) :
+      words('playing', watching.title, clock(watching.framesLeft));
     $('replay-speed').textContent = watching.speed + '×';
     $('replay-speed').hidden = ended;
     $('replay-play').hidden = !ended;
@@ -717,7 +986,7 @@
   }
 
   function clear(box, others) {
-    var stage = rect($('stage'));
+    var stage = rect(canvas);
     var onPage = box.left >= 0 && box.top >= 0 && box.right <= window.innerWidth + 0.5 &&
       box.bottom <= window.innerHeight + 0.5;
     var apart = function (a) {
@@ -733,11 +1002,60 @@
   var NARROWEST = 150;
   function placeFirstClear(element, places, others) {
     for (var i = 0; i < places.length; i++) {
-      if (places[i].width < NARROWEST) continue;
-      put(element, places[i], false);
-      if (clear(rect(element), others)) return;
+      var place = typeof places[i] === 'function' ? places[i]() : places[i];
+      if (place.width < NARROWEST) continue;
+      put(element, place, false);
+      if (clear(rect(element), others)) return true;
     }
-    put(element, places[0], false);
+    put(element, typeof places[0] === 'function' ? places[0]() : places[0], false);
+    return false;
+  }
+
+  // The hints and the notices: where they leave the frame and the controls uncovered, else at
+  // their first place for a few seconds, then faded away.
+  var FADE_MS = 5000;
+  function placeHint(element, places, others) {
+    if (element.hidden || getComputedStyle(element).display === 'none') return;
+    if (placeFirstClear(element, places, others)) {
+      window.clearTimeout(element.pokotanFade);
+      element.pokotanFade = 0;
+      element.classList.remove('fading');
+    } else if (!element.pokotanFade) {
+      element.pokotanFade = window.setTimeout(function () {
+        element.classList.add('fading');
+      }, FADE_MS);
+    }
+  }
+
+  function placeHints() {
+    var stage = rect(canvas);
+    var width = window.innerWidth;
+    var height = window.innerHeight;
+    var across = Math.min(width - 16, 600);
+    var centred = (width - across) / 2;
+    var sound = rect($('sound'));
+    var opener = rect($('replays-open'));
+    var others = [$('sound'), $('replays-open'), $('full')].concat(
+      Array.prototype.slice.call(document.querySelectorAll('#controls button')));
+    var below = {left: centred, top: stage.bottom + 6, width: across};
+    var above = function (element) {
+      return function () {
+        return {left: centred, top: stage.top - 6 - element.offsetHeight, width: across};
+      };
+    };
+    var atBottom = function (element) {
+      return function () {
+        return {left: centred, top: height - 8 - element.offsetHeight, width: across};
+      };
+    };
+    var betweenCorners = {left: sound.right + 8, top: stage.bottom + 8,
+      width: opener.left - 8 - (sound.right + 8)};
+    placeHint($('keys'), [below, above($('keys'))], others);
+    placeHint($('taps'), [betweenCorners, below, above($('taps'))], others);
+    placeHint($('turn'), [atBottom($('turn')), below], others);
+    var notices = $('notices');
+    placeHint(notices, [below, above(notices), atBottom(notices),
+      {left: 8, top: 8, width: stage.left - 16}], others);
   }
 
   function placeReplays() {
@@ -746,7 +1064,7 @@
     opener.style.left = (full.left - 6 - opener.offsetWidth) + 'px';
     opener.style.top = full.top + 'px';
     var at = rect(opener);
-    var stage = rect($('stage'));
+    var stage = rect(canvas);
     var width = window.innerWidth;
     var height = window.innerHeight;
     var corners = [$('sound'), opener, $('full')];
@@ -805,7 +1123,7 @@
     file.arrayBuffer().then(function (buffer) {
       watch(new Uint8Array(buffer), whence);
     }, function (error) {
-      replaysStatus('The file ' + whence + ' cannot be read: ' + error.message, true);
+      replaysStatus(words('unreadable', whence, error.message), true);
     });
   });
   $('replay-speed').addEventListener('click', function (event) {
@@ -827,6 +1145,7 @@
       return;
     }
     openReplays(false);
+    event.pokotanClosedAPanel = true;
   }, true);
 
   // ---- Full screen, in landscape where the browser allows ----
@@ -847,15 +1166,23 @@
 
   // ---- Offline, after one visit ----
 
-  // Once the game runs, so that keeping the files never takes the network from the first load
-  // (the files just downloaded are in the browser's cache, and come from there).
+  // Once the game runs and its sounds are in, so that keeping the files never takes the network
+  // from the first load (the files just downloaded are in the browser's cache, and come from
+  // there).
   function keepForOffline() {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      if (navigator.serviceWorker.controller) return keepPacksOffline();
+      navigator.serviceWorker.addEventListener('controllerchange', keepPacksOffline);
+    }).catch(function (error) {
       console.warn('the page will not work offline: ' + error);
     });
   }
 
+  language = firstLanguage();
+  showWords();
   showTouch(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
   fit();
   load();

@@ -21,10 +21,16 @@ Module.preRun = Module.preRun || [];
   var startProblem = null;
   var told = typeof BroadcastChannel === 'function' ? new BroadcastChannel('pokotan-records') : null;
 
+  // A storage that refuses because it is full, rather than refusing the page altogether.
+  function full(problem) {
+    return !!problem && (problem.name === 'QuotaExceededError' ||
+      /quota|full/i.test(String(problem.message || problem)));
+  }
+
   // On the console and, in words, on the page.
   function say(path, problem) {
     var text = String(problem && problem.message ? problem.message : problem);
-    if (Module.pokotanNotice) Module.pokotanNotice('storage');
+    if (Module.pokotanNotice) Module.pokotanNotice(full(problem) ? 'storageFull' : 'storage');
     if (Module.calledRun) {
       Module.ccall('pokotan_storage_failed', null, ['string', 'string'], [path, text]);
     } else {
@@ -77,6 +83,7 @@ Module.preRun = Module.preRun || [];
 
   Module.pokotanKeep = function (path) {
     var name = path.replace(/^.*\//, '');
+    if (name === 'settings.txt' && Module.pokotanLanguage) Module.pokotanLanguage();
     if (kept.indexOf(name) < 0 || merging || !storageUsable) return;
     store(name);
   };
@@ -112,7 +119,19 @@ Module.preRun = Module.preRun || [];
       storageUsable = false;
       say(records, error);
     }).then(function () {
+      // The pictures of the language the settings name, before the first frame.
+      return Module.pokotanLanguage && Module.pokotanLanguage();
+    }).then(function () {
       removeRunDependency('pokotan-storage');
+    });
+  }
+
+  // Without stored settings the game shows the browser's language.
+  function languageWithoutStorage() {
+    if (!Module.pokotanLanguage) return;
+    addRunDependency('pokotan-language');
+    Promise.resolve(Module.pokotanLanguage()).then(function () {
+      removeRunDependency('pokotan-language');
     });
   }
 
@@ -123,6 +142,7 @@ Module.preRun = Module.preRun || [];
     if (!storageOpens()) {
       storageUsable = false;
       say(records, 'this browser has no IndexedDB');
+      languageWithoutStorage();
       return;
     }
     try {
@@ -130,6 +150,7 @@ Module.preRun = Module.preRun || [];
     } catch (error) {
       storageUsable = false;
       say(records, error);
+      languageWithoutStorage();
       return;
     }
     readStorage();

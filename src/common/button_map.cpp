@@ -22,6 +22,23 @@ ButtonMapParse ReadButtonMapFile(const char* path) {
     return ParseButtonMap(*bytes);
 }
 
+Button ExtraKeyButton(const ButtonMap& map, int key, bool inRun) {
+    for (const int mapped : map.key) {
+        if (mapped == key) return kButtonCount;
+    }
+    for (const ExtraKey& extra : kExtraKeys) {
+        if (extra.key == key) return inRun ? extra.inRun : extra.inMenus;
+    }
+    return kButtonCount;
+}
+
+Button FrameTapButton(bool inRun) {
+    for (const ExtraKey& extra : kExtraKeys) {
+        if (extra.key == kKeySpace) return inRun ? extra.inRun : extra.inMenus;
+    }
+    return kButtonCount;
+}
+
 ButtonMapParse ParseButtonMap(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kButtonMapBytes) {
         return {std::nullopt, "it has " + std::to_string(bytes.size()) + " of its 64 bytes"};

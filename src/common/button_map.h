@@ -33,6 +33,30 @@ struct ButtonMap {
 
 ButtonMap DefaultButtonMap();
 
+// Keys people try beyond the player's map, and a tap or click on the web page's frame, which
+// acts as Space: each is a button while the player's map gives the key to no button, and not
+// while Alt is held (Alt+Enter switches full screen).
+inline constexpr int kKeyReturn = 0x1C;
+inline constexpr int kKeyLeftAlt = 0x38;
+inline constexpr int kKeyRightAlt = 0xB8;
+inline constexpr int kKeyNumpadEnter = 0x9C;
+inline constexpr int kKeySpace = 0x39;
+struct ExtraKey {
+    int key;         // DirectInput scan code
+    Button inMenus;  // on the title, in the menus and while a run is held
+    Button inRun;    // while a run goes on
+};
+inline constexpr ExtraKey kExtraKeys[] = {
+    {kKeyReturn, BUTTON_Z, BUTTON_Z},
+    {kKeyNumpadEnter, BUTTON_Z, BUTTON_Z},
+    {kKeySpace, BUTTON_Z, BUTTON_UP},
+};
+// The button the extra key gives with that map; kButtonCount when it gives none (the map has
+// the key for a button, or it is no extra key).
+Button ExtraKeyButton(const ButtonMap& map, int key, bool inRun);
+// The button a tap or click on the web page's frame gives: Space's, whatever the map.
+Button FrameTapButton(bool inRun);
+
 // A joypad slot's name: "down", "left", "right", "up", then the pad's buttons ("START", "A"...);
 // "?" outside 0..15.
 std::string PadSlotName(int slot);

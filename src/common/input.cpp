@@ -88,10 +88,17 @@ bool SaveButtonMap(std::string* why) {
 }
 
 bool capturingKey = false;
+bool runGoing = false;
 
 void UpdateKeyCounters() {
     char keys[kKeyCodes] = {};
     GetHitKeyStateAll(keys);
+    const ButtonMap map = CurrentButtonMap();
+    const bool extrasAct = !capturingKey && !keys[kKeyLeftAlt] && !keys[kKeyRightAlt];
+    for (const ExtraKey& extra : kExtraKeys) {
+        const Button button = ExtraKeyButton(map, extra.key, runGoing);
+        if (keys[extra.key] && button != kButtonCount && extrasAct) keys[map.key[button]] = 1;
+    }
     CountKeys(keys);
     windowActive = GetWindowActiveFlag() != 0;
     lastInput.focused = windowActive;

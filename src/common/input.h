@@ -32,7 +32,13 @@ bool SaveButtonMap(std::string* why = nullptr);
 // others: they neither end the game nor mute, and the screen says why they cannot be buttons.
 extern bool capturingKey;
 
-void UpdateKeyCounters();  // also takes windowActive
+// Whether a run goes on (not held, not counting down): there Space jumps, elsewhere it decides.
+// The frame loop sets it before the keys are read.
+extern bool runGoing;
+
+// The keys, with the extra keys the player's map leaves free as their buttons' (not while a
+// key is awaited for a button, nor with Alt held); also takes windowActive.
+void UpdateKeyCounters();
 void UpdatePadCounters();
 
 // What the game's objects take of a frame's input, as a replay keeps it: which of the eight

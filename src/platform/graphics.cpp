@@ -192,9 +192,9 @@ int LoadSheet(const char* file, int allNum, int xNum, int yNum, int xSize, int y
     return 0;
 }
 
-// The texture of a cell's sheet, made at its first use; nullptr when the pixels were bad.
-SDL_Texture* TextureOf(const Cell& cell) {
-    Sheet& sheet = images().loaded[static_cast<std::size_t>(cell.sheet)];
+// The texture of a sheet, made at its first use; nullptr when the pixels were bad.
+SDL_Texture* TextureOfSheet(std::size_t index) {
+    Sheet& sheet = images().loaded[index];
     if (sheet.texture || sheet.unusable) return sheet.texture;
     const auto pixels = sheet.decoding.get();
     SDL_Surface* surface = pixels->surface();
@@ -202,11 +202,15 @@ SDL_Texture* TextureOf(const Cell& cell) {
     if (!sheet.texture) {
         sheet.unusable = true;
         printfDx("cannot decode the picture %s; it is not drawn\n",
-                 images().sheets[static_cast<std::size_t>(cell.sheet)].file.c_str());
+                 images().sheets[index].file.c_str());
         return nullptr;
     }
     SDL_SetTextureBlendMode(sheet.texture, SDL_BLENDMODE_BLEND);
     return sheet.texture;
+}
+
+SDL_Texture* TextureOf(const Cell& cell) {
+    return TextureOfSheet(static_cast<std::size_t>(cell.sheet));
 }
 
 bool Drawing() { return State().drawing && State().renderer; }
@@ -387,6 +391,10 @@ int ScreenFlip() {
     platform::DrawLogOverlay();
     state.mode->ShowFrame();
     return 0;
+}
+
+void PreparePictures() {
+    for (std::size_t index = 0; index < images().loaded.size(); ++index) TextureOfSheet(index);
 }
 
 void RecordDraws(std::vector<DrawCall>* calls) { images().record = calls; }

@@ -14,6 +14,11 @@ int LoadDivGraph(const char* file, int allNum, int xNum, int yNum, int xSize, in
 int LoadReverseDivGraph(const char* file, int allNum, int xNum, int yNum, int xSize, int ySize,
                         int* handleBuf, int notUse3DFlag = 0);
 
+// Decodes every sheet loaded so far and makes its texture now, rather than at its first
+// drawing: a web page, which has no worker to decode on, calls it before its first frame, so
+// that no later frame waits for a picture.
+void PreparePictures();
+
 // Drawing an invalid handle (0, -1, out of range) does nothing.
 int DrawGraphF(float x, float y, int handle, int transFlag);
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int handle, int transFlag,

@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "common/settings_folder.h"
 #include "common/text_draw.h"
+#include "common/texts.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -72,18 +73,52 @@ std::vector<int> LoadedFrom(const SheetFile& sheet, const std::string& path) {
     return handles;
 }
 
-// The Japanese sheet, and the English one when the game has it.
-void LoadSheet(const SheetFile& sheet) {
-    std::vector<int> japanese = LoadedFrom(sheet, sheet.path);
-    const std::string english = EnglishSheetPath(sheet);
-    std::vector<int> inEnglish =
-        FileThere(english) ? LoadedFrom(sheet, english) : std::vector<int>{};
-    std::copy(japanese.begin(), japanese.end(), sheet.handles);
-    const std::span<int> shown(sheet.handles, japanese.size());
-    KeepLanguageSheet(sheet.shortName, shown, std::move(japanese), std::move(inEnglish));
+// The sheet's file in that language (the Japanese one is the sheet's own path).
+std::string SheetPath(const SheetFile& sheet, Language language) {
+    return language == Language::kJapanese ? sheet.path : EnglishSheetPath(sheet);
 }
 
+// The sheet's handles in that language, loaded when its file is there and they are not yet.
+bool LoadSheetIn(const SheetFile& sheet, Language language, std::vector<int>& handles) {
+    if (!handles.empty()) return false;
+    const std::string path = SheetPath(sheet, language);
+    if (!FileThere(path)) return false;
+    handles = LoadedFrom(sheet, path);
+    return true;
+}
+
+// The Japanese sheet and the English one, those that are there; a sheet in neither is said.
+void LoadSheet(const SheetFile& sheet) {
+    std::vector<int> japanese;
+    std::vector<int> english;
+    LoadSheetIn(sheet, Language::kJapanese, japanese);
+    LoadSheetIn(sheet, Language::kEnglish, english);
+    if (japanese.empty() && english.empty()) japanese = LoadedFrom(sheet, sheet.path);
+    std::copy(japanese.empty() ? english.begin() : japanese.begin(),
+              japanese.empty() ? english.end() : japanese.end(), sheet.handles);
+    const std::span<int> shown(sheet.handles, static_cast<std::size_t>(sheet.cells));
+    KeepLanguageSheet(sheet.shortName, shown, std::move(japanese), std::move(english));
+}
+
+// The sheet's handles as kept in both languages; nothing before it is loaded.
+const LanguageSheet* KeptSheet(const SheetFile& sheet) {
+    for (const LanguageSheet& kept : LanguageSheets()) {
+        if (kept.shown.data() == sheet.handles) return &kept;
+    }
+    return nullptr;
+}
+
+// The web page brings the sounds after the game has started: one not there yet is no fault,
+// and is loaded when it comes.
+bool soundsComeLater = false;
+std::vector<const SoundFile*> awaitedSounds;
+
 void LoadSound(const SoundFile& sound) {
+    if (soundsComeLater && !FileThere(sound.path)) {
+        *sound.handle = -1;
+        awaitedSounds.push_back(&sound);
+        return;
+    }
     *sound.handle = LoadSoundMemBase(sound.path, kSoundBuffers, -1);
     if (*sound.handle == -1) printfDx("cannot load the sound %s\n", sound.path);
     SetSoundGroup(*sound.handle, sound.group);
@@ -99,6 +134,37 @@ std::string EnglishSheetPath(const SheetFile& sheet) {
     return path.substr(0, slash) + "/en" + path.substr(slash);
 }
 std::span<const SoundFile> SoundFiles() { return kSounds; }
+
+bool LoadArrivedSheets() {
+    bool loaded = false;
+    for (const SheetFile& sheet : kSheets) {
+        const LanguageSheet* kept = KeptSheet(sheet);
+        if (!kept) continue;
+        std::vector<int> japanese = kept->byLanguage[0];
+        std::vector<int> english = kept->byLanguage[1];
+        if (!LoadSheetIn(sheet, Language::kJapanese, japanese) &&
+            !LoadSheetIn(sheet, Language::kEnglish, english))
+            continue;
+        KeepLanguageSheet(sheet.shortName, kept->shown, std::move(japanese), std::move(english));
+        loaded = true;
+    }
+    if (loaded) ShowLanguage(shownLanguage);
+    return loaded;
+}
+
+void SoundsComeLater() { soundsComeLater = true; }
+
+bool LoadArrivedSounds() {
+    const auto arrived =
+        std::partition(awaitedSounds.begin(), awaitedSounds.end(),
+                       [](const SoundFile* sound) { return !FileThere(sound->path); });
+    if (arrived == awaitedSounds.end()) return false;
+    const std::vector<const SoundFile*> loading(arrived, awaitedSounds.end());
+    awaitedSounds.erase(arrived, awaitedSounds.end());
+    for (const SoundFile* sound : loading) LoadSound(*sound);
+    StartArrivedStageMusic();
+    return true;
+}
 
 void LoadAssets() {
     for (const SheetFile& sheet : kSheets) LoadSheet(sheet);

@@ -35,3 +35,12 @@ std::span<const SoundFile> SoundFiles();
 // Loads every sheet and sound, gives the shared globals their start values, reads the button
 // map and sets up the stage table.
 void LoadAssets();
+// Loads the sheets whose file in a language came after the start (the web page brings the
+// language it does not show later) and shows them; true when one was loaded.
+bool LoadArrivedSheets();
+// A sound whose file is not there at the start is loaded when it comes, without a word (the
+// web page brings the sounds after the title is shown); called before LoadAssets.
+void SoundsComeLater();
+// Loads the sounds whose files came after the start, and starts the stage's music if it is one
+// of them; true when one was loaded.
+bool LoadArrivedSounds();

@@ -112,6 +112,7 @@ bool StepFrame() {
     if (ClearDrawScreen(nullptr) != 0) return false;
     ++frameCount;
     StartReplayFrame();
+    runGoing = stageNo == kStageMain && playState == kPlayRunning;
     TakeReplayFrameInput();
     if (!FollowReplayEnd()) return false;
     ToggleMuteOnKey();

@@ -15,11 +15,13 @@
 #include "common/loop_mode.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "records/records.h"
 #include "records/replay.h"
 #include "records/replay_session.h"
+#include "shell/assets.h"
 #include "shell/frame_loop.h"
 #include "shell/step_clock.h"
 #include "stage/stage_table.h"
@@ -117,7 +119,9 @@ std::string PlayerJson() {
 }  // namespace
 
 int main() {
+    SoundsComeLater();
     if (GameStart() != 0) return 1;
+    PreparePictures();
     emscripten_set_main_loop(BrowserFrame, 0, 0);
     return 0;
 }
@@ -127,6 +131,17 @@ extern "C" {
 // An on-screen button of a touch screen going down or up: 0 left, 1 right, 2 up (jump),
 // 3 down (slide), 4 decide, 5 back, 6 pause, 7 the eighth button.
 EMSCRIPTEN_KEEPALIVE void pokotan_touch(int button, int held) { SetTouchButton(button, held != 0); }
+
+// The button a tap or click on the frame presses now: decide, or jump while a run goes on.
+EMSCRIPTEN_KEEPALIVE int pokotan_tap_button() { return FrameTapButton(runGoing); }
+
+// The page brought files after the start (the sounds, the pictures of the language not shown
+// at first): the game loads them, shows the pictures where they are the shown language's, and
+// starts the stage's music when it is among them.
+EMSCRIPTEN_KEEPALIVE void pokotan_files_arrived() {
+    LoadArrivedSheets();
+    LoadArrivedSounds();
+}
 
 // Another tab may have saved records since this one read them: the page hands in the
 // storage's copy before it writes its own.

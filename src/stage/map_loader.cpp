@@ -125,6 +125,14 @@ void StartStageMusic(const StageInfo& stage) {
 
 }  // namespace
 
+void StartArrivedStageMusic() {
+    const StageInfo& stage = CurrentStage();
+    if (musicHandle != -1 || stage.music < 0 || stage.music >= kMusicCount ||
+        musicHandles[stage.music] == -1)
+        return;
+    StartStageMusic(stage);
+}
+
 void SetObjectFactory(ObjectFactory factory) { objectFactory = factory; }
 
 CellText ReadCellText(const std::string& text) {

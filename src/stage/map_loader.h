@@ -10,6 +10,9 @@ extern int musicHandle;                // the stage music started last; -1 for n
 // Reads "./csv/<stage name>.csv" into the map of the current stage, creates the objects its
 // cells name, and starts the stage's music.
 void LoadStageMap();
+// Starts the current stage's music if it came after the stage started (the web page brings the
+// sounds later), unless the stage has none or started it.
+void StartArrivedStageMusic();
 
 // Makes the object a map cell names at (x, y). The game's objects live in the folders above
 // the stage, so start-up hands the loader the factory that knows them all.

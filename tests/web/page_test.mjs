@@ -148,28 +148,38 @@ async function holdAt(page, wanted) {
   return { shown, pixels };
 }
 
-const kBlendRounding = 2;  // levels
+// SDL blends a picture's translucent pixels over the frame by its MMX code on an x86 desktop,
+// s·a/256 + d·(255 − a)/256 each rounded down, and by plain C in WebAssembly, d + (s − d)·a/256
+// rounded down. The C sum is never below the MMX one and at most 2 levels above it (the two
+// roundings and the d/256 the MMX weights leave out), so the page's pixel is the simulator's or
+// brighter by up to 2 levels for each translucent layer over it. The title's words are the
+// layers that stack: each glyph's cell (18 pixels) is wider than its letter, so the soft edge
+// of one letter lies under the next one's cell, two layers.
+const kBlendRounding = 2;  // levels, for each translucent layer
+const kLayersStacked = 2;
 const kMostRounded = 0.02;  // of the pixels (a frame before or after differs in all, most by 3 or more)
 
-// What is wrong with the picture, or '' when it is the expected one within the blend's rounding:
-// SDL's blitter rounds by its SSE/MMX code on an x86 desktop and by plain C in WebAssembly.
+// What is wrong with the picture, or '' when it is the expected one within the blends' rounding.
 function comparePictures(actual, expected) {
   if (actual.width !== expected.width || actual.height !== expected.height) {
     return `size ${actual.width}x${actual.height}, wanted ${expected.width}x${expected.height}`;
   }
   let different = 0;
   let most = 0;
+  let darker = 0;
   let first = '';
   for (let i = 0; i < actual.rgba.length; i += 4) {
     const a = [...actual.rgba.slice(i, i + 3)];
     const e = [...expected.rgba.slice(i, i + 3)];  // the canvas is opaque, as the shot is
     if (a.every((v, k) => v === e[k])) continue;
     most = Math.max(most, ...a.map((v, k) => Math.abs(v - e[k])));
+    if (a.some((v, k) => v < e[k])) darker++;
     if (!different) first = `first at (${(i / 4) % actual.width}, ${Math.floor(i / 4 / actual.width)}): ${a} instead of ${e}`;
     different++;
   }
-  const rounded = most <= kBlendRounding && different <= kMostRounded * actual.width * actual.height;
-  return rounded ? '' : `${different} pixels differ by up to ${most}, ${first}`;
+  const rounded = !darker && most <= kBlendRounding * kLayersStacked &&
+    different <= kMostRounded * actual.width * actual.height;
+  return rounded ? '' : `${different} pixels differ by up to ${most}, ${darker} of them darker, ${first}`;
 }
 
 // Where an element is on the page, in CSS pixels.
@@ -336,9 +346,27 @@ async function tapAt(cdp, page, point, holdMs = 80) {
   await page.waitForTimeout(120);
 }
 
+// What a finger may touch that is smaller than 44 x 44 CSS pixels.
+const smallTargets = (page) => page.evaluate(() => [...document.querySelectorAll(
+  'button, input[type=range], .open-file')].filter((e) => e.offsetParent !== null).map((e) => {
+  const b = e.getBoundingClientRect();
+  return { id: e.id || e.className || e.textContent.trim(), width: Math.round(b.width),
+    height: Math.round(b.height) };
+}).filter((b) => b.width < 44 || b.height < 44));
+
+// The page as wide as the screen: nothing to scroll sideways.
+const pageWidth = (page) => page.evaluate(() => Math.max(document.documentElement.scrollWidth,
+  document.body.scrollWidth));
+
 async function layout(page, what) {
   const viewport = page.viewportSize();
   const frameBox = await box(page, '#canvas');
+  const small = await smallTargets(page);
+  check(`${what}: every touch target is 44 x 44 CSS pixels or more`, small.length === 0,
+    JSON.stringify(small));
+  const wide = await pageWidth(page);
+  check(`${what}: the page is no wider than the screen`, wide <= viewport.width,
+    `${wide} px on ${viewport.width}`);
   const controls = await Promise.all(['#touch-up', '#touch-down', '#touch-decide', '#touch-back',
     '#touch-pause', '#mute', '#sound-open', '#replays-open', '#full'].map((id) => box(page, id)));
   const page0 = { x: 0, y: 0, width: viewport.width, height: viewport.height };
@@ -377,6 +405,12 @@ async function phone(browser, origin, viewport, name) {
   const jumped = await until(page, (s) => s.player && s.player.y < ground - 20, 1500);
   check(`${what}: a tap on jump makes the cat jump`, jumped.player.y < ground - 20,
     `y ${ground} -> ${jumped.player.y}`);
+  await page.waitForTimeout(1200);
+  const standing = (await state(page)).player.y;
+  await tapAt(cdp, page, { x: frameBox.x + frameBox.width / 2, y: frameBox.y + frameBox.height / 2 }, 50);
+  const hopped = await until(page, (s) => s.player && s.player.y < standing - 20, 1500);
+  check(`${what}: a tap on the frame makes the cat jump`, hopped.player.y < standing - 20,
+    `y ${standing} -> ${hopped.player.y}`);
   await page.waitForTimeout(1200);
   // Two fingers: slide held, jump tapped and let go; the slide holds through. (A start lists
   // the fingers on the screen, an end the one lifted.)
@@ -431,6 +465,9 @@ async function replaysByTouch(page, cdp, what, name, frameBox) {
   const listed = await page.locator('#replays-list li .title').allInnerTexts();
   await offTheFrame(page, `${what}: the Replays control and its open panel`, frameBox,
     ['#replays-open', '#replays-panel']);
+  const smallInReplays = await smallTargets(page);
+  check(`${what}: with the replays open, every touch target is 44 x 44 or more`,
+    smallInReplays.length === 0, JSON.stringify(smallInReplays));
   await shoot(page, `${name}-replays`);
   await tapAt(cdp, page, centre(await box(page, '#replays-open')));
   check(`${what}: a finger opens the Replays panel with the kept run, and closes it`,
@@ -453,13 +490,108 @@ async function replayShownOnAPhone(context, origin, what, name) {
   await page.close();
 }
 
+// The phone's screen shows the frame at a whole number of its own pixels a game pixel: each
+// pixel of the game's picture a 2 x 2 block of the same colour in the screenshot (3 screen
+// pixels a CSS pixel on a 390 or 360 wide phone).
+async function crispOnAPhone(browser, origin, viewport, name) {
+  const context = await browser.newContext({ ...PHONE, viewport, serviceWorkers: 'block' });
+  const page = await open(context, `${origin}/`);
+  const what = `phone ${viewport.width}x${viewport.height}`;
+  await page.waitForTimeout(300);
+  const frameBox = await layout(page, what);
+  const held = await holdAt(page, (await frame(page)) + 2);
+  const file = path.join(OUT, `${name}-title.png`);
+  await page.screenshot({ path: file });
+  console.log(`     screenshot ${file}`);
+  const shot = decodePng(fs.readFileSync(file));
+  const ratio = PHONE.deviceScaleFactor;
+  const left = Math.round(frameBox.x * ratio);
+  const top = Math.round(frameBox.y * ratio);
+  const scale = Math.round(frameBox.width * ratio / 512);
+  let wrong = 0;
+  let first = '';
+  for (let y = 0; y < 384; y++) {
+    for (let x = 0; x < 512; x++) {
+      const i = 4 * (y * 512 + x);
+      const want = held.pixels.rgba.slice(i, i + 3);
+      for (let dy = 0; dy < scale; dy++) {
+        for (let dx = 0; dx < scale; dx++) {
+          const j = 4 * ((top + scale * y + dy) * shot.width + left + scale * x + dx);
+          const got = shot.rgba.slice(j, j + 3);
+          if (got.some((v, k) => Math.abs(v - want[k]) > 1)) {
+            if (!wrong) first = `game pixel (${x}, ${y}): ${[...got]} instead of ${[...want]}`;
+            wrong++;
+          }
+        }
+      }
+    }
+  }
+  check(`${what}: the frame is crisp, each game pixel a ${scale} x ${scale} block of the ` +
+    `screen's pixels`, scale === 2 && Math.abs(frameBox.width * ratio - 1024) < 0.5 && wrong === 0,
+    `${frameBox.width * ratio} screen pixels wide, ${wrong} screen pixels off${first ? `, ${first}` : ''}`);
+  await context.close();
+}
+
+// Enter, Space and a click on the frame go from the title through the menus into a course, as
+// Z does, on a desktop whose button map leaves them free.
+async function startByEnterSpaceOrClick(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block' });
+  const ways = {
+    Enter: (page) => page.keyboard.press('Enter'),
+    Space: (page) => page.keyboard.press(' '),
+    'a click on the frame': async (page) => {
+      const b = await box(page, '#canvas');
+      await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+    },
+  };
+  for (const [way, act] of Object.entries(ways)) {
+    const page = await open(context, `${origin}/`);
+    for (let i = 0; i < 3; i++) {
+      await act(page);
+      await page.waitForTimeout(300);
+    }
+    const course = await until(page, (s) => s.stageNo === 1 && s.loopMode === 1, 5000);
+    check(`${way} starts the game: title, menu, course menu, a course`,
+      course.stageNo === 1 && course.gameMode === 0, JSON.stringify(course));
+    await page.close();
+  }
+  await context.close();
+}
+
+// A player whose browser prefers Japanese gets the pictures with words in Japanese before the
+// title, and not the English ones; when the game's settings turn to English the page brings
+// those and speaks English too.
+async function picturesInTheGamesLanguage(browser, origin) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 },
+    serviceWorkers: 'block', locale: 'ja-JP' });
+  const page = await context.newPage();
+  const asked = [];
+  page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+  await page.goto(`${origin}/`, { timeout: 60000 });
+  await page.waitForFunction(running, null, { timeout: 60000 });
+  const before = { asked: [...asked], lang: await page.evaluate(() => document.documentElement.lang) };
+  await page.evaluate(() => {
+    FS.writeFile('/game/settings.txt', 'language en\n');
+    Module.pokotanLanguage();
+  });
+  await page.waitForTimeout(1000);
+  const after = { asked: [...asked], lang: await page.evaluate(() => document.documentElement.lang) };
+  check('a Japanese browser gets the Japanese pictures first, the English ones only once the ' +
+    'game turns to English',
+    before.asked.includes('/pokotan-ja.data') && !before.asked.includes('/pokotan-en.data') &&
+    before.lang === 'ja' && after.asked.includes('/pokotan-en.data') && after.lang === 'en',
+    JSON.stringify({ before, after }));
+  await context.close();
+}
+
 async function desktop(browser, origin) {
   const context = await browser.newContext({ viewport: { width: 1920, height: 1080 },
     serviceWorkers: 'block' });
   const page = await open(context, `${origin}/`);
   const frameBox = await box(page, '#canvas');
-  check('a 1920x1080 page shows the frame at 1440x1080, centred',
-    frameBox.width === 1440 && frameBox.height === 1080 && frameBox.x === 240,
+  check('a 1920x1080 page shows the frame at twice its size, 1024x768, centred',
+    frameBox.width === 1024 && frameBox.height === 768 && frameBox.x === 448 && frameBox.y === 156,
     JSON.stringify(frameBox));
   check('no touch controls without a touch', await page.locator('#controls').isHidden());
   await shoot(page, 'desktop-1920x1080-title');
@@ -667,6 +799,9 @@ async function soundByTouch(page, cdp, what, name, frameBox) {
   const unmuted = await sound(page);
   await tapAt(cdp, page, await at('#sound-open'));
   await soundOffTheFrame(page, what, frameBox);
+  const smallInPanel = await smallTargets(page);
+  check(`${what}: with the volumes open, every touch target is 44 x 44 or more`,
+    smallInPanel.length === 0, JSON.stringify(smallInPanel));
   await shoot(page, `${name}-sound`);
   const music = await box(page, '#music');
   await tapAt(cdp, page, { x: music.x + 2, y: music.y + music.height / 2 });
@@ -842,14 +977,20 @@ async function slowNetworkThenOffline(browser, origin) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', SLOW_NETWORK);
   const received = new Map();
+  const asked = new Map();
+  cdp.on('Network.requestWillBeSent', (event) => asked.set(event.requestId, event.request.url));
   cdp.on('Network.loadingFinished', (event) => received.set(event.requestId, event.encodedDataLength));
   await page.goto(`${origin}/`, { timeout: 60000 });
   await page.waitForTimeout(2500);
   await shoot(page, 'loading-slow-network');
   await page.waitForFunction(running, null, { timeout: 60000 });
   const firstFrame = (await timings(page)).firstShownMs;
-  // The service worker keeps the files once the game runs.
+  // The service worker keeps the files once the game runs; the sounds come after the title.
   await page.evaluate(() => navigator.serviceWorker.ready);
+  for (let i = 0; i < 300 && ![...received.keys()].some((id) =>
+    (asked.get(id) || '').endsWith('/pokotan-sound.data')); i++) {
+    await page.waitForTimeout(100);
+  }
   await page.waitForTimeout(500);
   const bytes = [...received.values()].reduce((a, b) => a + b, 0);
   check(`the page comes in ${(bytes / 1e6).toFixed(2)} MB on the wire, under ${BUDGET_BYTES / 1e6} MB`,
@@ -878,6 +1019,20 @@ async function slowNetworkThenOffline(browser, origin) {
   await shoot(page, 'offline-reload');
   check('offline, the page loads again and plays, with its record',
     offline && offline.bestTime && offline.bestTime[1] === 83000, JSON.stringify(offline));
+  const kept = await page.evaluate(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith('pokotan-'));
+    const cache = await caches.open(names[0]);
+    const paths = (await cache.keys()).map((request) => new URL(request.url).pathname);
+    const icons = await Promise.all(['icon.png', 'icon-192.png', 'icon-512.png'].map(
+      (icon) => fetch(icon).then((response) => response.ok, () => false)));
+    return { caches: names.length, paths, icons };
+  }).catch((error) => ({ error: error.message }));
+  const once = kept.paths && new Set(kept.paths).size === kept.paths.length;
+  check('offline, the icons come from the kept files; each file is kept once, the English ' +
+    'pictures and not the Japanese',
+    kept.caches === 1 && once && kept.icons.every(Boolean) && !kept.paths.includes('/index.html') &&
+    kept.paths.includes('/') && kept.paths.includes('/pokotan-en.data') &&
+    !kept.paths.includes('/pokotan-ja.data'), JSON.stringify(kept));
   await context.close();
 }
 
@@ -993,6 +1148,10 @@ async function main() {
     await soundByMouse(browser, origin);
     await phone(browser, origin, { width: 390, height: 844 }, 'phone-390x844');
     await phone(browser, origin, { width: 844, height: 390 }, 'phone-844x390');
+    await crispOnAPhone(browser, origin, { width: 390, height: 844 }, 'phone-390x844-crisp');
+    await crispOnAPhone(browser, origin, { width: 360, height: 780 }, 'phone-360x780-crisp');
+    await startByEnterSpaceOrClick(browser, origin);
+    await picturesInTheGamesLanguage(browser, origin);
     await desktop(browser, origin);
     await slowNetworkThenOffline(browser, origin);
     await failures(browser, origin);

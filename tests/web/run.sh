@@ -39,8 +39,10 @@ ln -s "$ROOT/data/gazo" "$ROOT/data/oto" "$ROOT/data/csv" "$shots/native/"
   --input "$ROOT/tests/fixtures/replays/course2_dodges_seed4.txt" >/dev/null)
 test -s "$shots/native/best-normal.replay"
 
-# The data as the page packs it: web/slim_data.py's choices on a small folder of its own.
+# The data as the page slims and packs it: web/slim_data.py's and web/pack_data.py's choices,
+# each on a small folder of its own.
 python3 "$ROOT/tests/web/slim_data_test.py"
+python3 "$ROOT/tests/web/pack_data_test.py"
 
 start=$SECONDS
 node "$ROOT/tests/web/page_test.mjs" "$ROOT" "$ROOT/build-web" "$TOOLS/node_modules" "$shots" \
