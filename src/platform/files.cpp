@@ -89,8 +89,10 @@ bool WriteTemporary(const std::string& path, std::span<const std::uint8_t> bytes
         why = Failed("cannot make", path, errno);
         return false;
     }
+    // An empty span may hold no address at all, which fwrite must not be given.
     const bool written =
-        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && SyncToDisk(file);
+        (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) &&
+        SyncToDisk(file);
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) why = Failed("cannot write", path, written ? errno : writeError);
