@@ -5,9 +5,12 @@
 
 Prints where the runs went together (stages, modes, run states, menus) and the largest number
 of objects the list held, with its trace and frame. Fails (exit 1) when a run stopped before
-FRAMES, when the game logged anything after start-up, or when the list grew past MAX_OBJECTS.
+FRAMES, when the game logged anything after start-up but the line that says an assist was turned
+on or off (the random buttons reach the options screen), or when the list grew past MAX_OBJECTS.
 """
 import json
+import pathlib
+import re
 import sys
 
 # A stage holds a few dozen objects at the most: the scenery, the player and the rival, their
@@ -17,6 +20,23 @@ MAX_OBJECTS = 100
 PLAY_STATES = {0: "running", 1: "paused", 2: "over", 3: "countdown", 10: "goal"}
 MODES = {0: "course 1", 1: "course 2", 2: "course 3", 3: "endless"}
 STAGES = {0: "title", 1: "run", 2: "closing"}
+
+TEXTS = pathlib.Path(__file__).resolve().parent.parent / "src" / "common"
+
+
+def assist_lines():
+    """The log's lines for an assist turned on or off, in either language, as patterns."""
+    patterns = []
+    for table in sorted(TEXTS.glob("texts_*.inc")):
+        entries = r'\{TextId::kLogAssist(?:On|Off), "(.*)"\}'
+        for text in re.findall(entries, table.read_text("utf-8")):
+            patterns.append(re.compile(re.escape(text).replace(re.escape("{}"), ".+") + "\n"))
+    if not patterns:
+        sys.exit("soak: the assists' log lines are not in the text tables")
+    return patterns
+
+
+ASSIST_LINES = assist_lines()
 
 
 class Soak:
@@ -46,8 +66,10 @@ class Soak:
             self.states.add(frame["playState"])
         self.high_score_frames += frame["hiscoreOpen"]
         self.names.update(o["name"] for o in frame["objects"])
-        if frame["frame"] > 1 and frame["log"]:
-            self.problems.append(f"{where}: logged {frame['log']!r}")
+        unexpected = [line for line in frame["log"]
+                      if not any(p.fullmatch(line) for p in ASSIST_LINES)]
+        if frame["frame"] > 1 and unexpected:
+            self.problems.append(f"{where}: logged {unexpected!r}")
 
     def report(self):
         print(f"soak: at most {self.most} objects in the list ({self.most_at})")
