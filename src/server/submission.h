@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::size_t kLargestBody = 64 * 1024;    // bytes of a request's body
-inline constexpr std::size_t kLargestReplay = 48 * 1024;  // what base64 fits in the body
+inline constexpr std::size_t kLargestBody = std::size_t{64} * 1024;  // bytes of a request's body
+inline constexpr std::size_t kLargestReplay =
+    std::size_t{48} * 1024;  // what base64 fits in the body
 
 struct Submission {
     std::string name;  // checked, NFC
