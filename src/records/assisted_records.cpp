@@ -19,8 +19,8 @@ constexpr std::size_t kLargestFile = 4096;
 std::optional<int> resultKept;
 
 int& ResultOf(AssistedRecords& records, int gameMode) {
-    return gameMode == kModeEndless ? records.bestDistance
-                                    : records.bestTime[static_cast<std::size_t>(gameMode)];
+    if (gameMode == kModeEndless) return records.bestDistance;
+    return records.bestTime[static_cast<std::size_t>(gameMode)];
 }
 
 // "mode result" into the records, when the result is one a run of that mode can have.

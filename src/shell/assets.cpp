@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/input.h"
@@ -155,12 +156,12 @@ bool LoadArrivedSheets() {
 void SoundsComeLater() { soundsComeLater = true; }
 
 bool LoadArrivedSounds() {
-    const auto arrived =
-        std::partition(awaitedSounds.begin(), awaitedSounds.end(),
-                       [](const SoundFile* sound) { return !FileThere(sound->path); });
-    if (arrived == awaitedSounds.end()) return false;
-    const std::vector<const SoundFile*> loading(arrived, awaitedSounds.end());
-    awaitedSounds.erase(arrived, awaitedSounds.end());
+    std::vector<const SoundFile*> loading;
+    std::vector<const SoundFile*> stillAwaited;
+    for (const SoundFile* sound : awaitedSounds)
+        (FileThere(sound->path) ? loading : stillAwaited).push_back(sound);
+    if (loading.empty()) return false;
+    awaitedSounds = std::move(stillAwaited);
     for (const SoundFile* sound : loading) LoadSound(*sound);
     StartArrivedStageMusic();
     return true;
