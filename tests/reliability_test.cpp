@@ -692,6 +692,43 @@ int MeasureSave() {
                 std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / kSaves));
 }
 
+// Runs `game` in a child process with its console lines going to `log`.
+template <typename Game>
+pid_t StartGame(const fs::path& log, Game game) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int console = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (console < 0 || dup2(console, STDERR_FILENO) < 0) _exit(1);
+    game();
+    _exit(0);
+}
+
+// Starts a game saving record after record from `inFile` + 1, kills it `delay` microseconds after
+// its first save began, and gives the last record it said it saved (`inFile` when none was).
+std::int32_t KillWhileSaving(std::int32_t inFile, int delay) {
+    int report[2];
+    EXPECT_EQ(pipe(report), 0);
+    const pid_t child = StartGame("killed.log", [&] {
+        close(report[0]);
+        SaveRecordsUntilKilled(inFile + 1, report[1]);
+    });
+    close(report[1]);
+    if (child < 0) {
+        ADD_FAILURE() << "the game could not be started";
+        close(report[0]);
+        return inFile;
+    }
+    std::int32_t saved = 0;
+    EXPECT_EQ(read(report[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
+    usleep(static_cast<useconds_t>(delay));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    saved = inFile;
+    for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;) saved = n;
+    close(report[0]);
+    return saved;
+}
+
 // The save is killed a few hundred times at random moments within its first few saves: every
 // time the file is exactly 20 bytes and holds the last record saved or the one being saved,
 // never a mix or a part. Both dangerous moments must have been hit: a kill that left the
@@ -707,23 +744,8 @@ TEST(KilledSave, LeavesTheLastOrTheNewRecordWhole) {
     int temporaryLeft = 0;      // killed between making the temporary file and the rename
     int renamedUnreported = 0;  // killed after the rename, before the save returned
     for (int k = 0; k < kKills; ++k) {
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(report[0]);
-            SaveRecordsUntilKilled(inFile + 1, report[1]);
-        }
-        close(report[1]);
-        std::int32_t saved = 0;
-        ASSERT_EQ(read(report[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
-        usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        saved = inFile;
-        for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;) saved = n;
-        close(report[0]);
+        const std::int32_t saved = KillWhileSaving(inFile, delayMicroseconds(random));
+        ASSERT_FALSE(HasFailure()) << "kill " << k;
 
         const std::string bytes = ReadFile("datasave.dat");
         ASSERT_EQ(bytes.size(), kSaveRecordBytes) << "kill " << k;
@@ -837,17 +859,6 @@ std::vector<std::string> LeftBeside() {
             left.push_back(name);
     }
     return left;
-}
-
-// Runs `game` in a child process with its console lines going to `log`.
-template <typename Game>
-pid_t StartGame(const fs::path& log, Game game) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    const int console = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (console < 0 || dup2(console, STDERR_FILENO) < 0) _exit(1);
-    game();
-    _exit(0);
 }
 
 // How often the console lines say `words`.
@@ -1031,21 +1042,8 @@ TEST(KilledWaitingSave, TheNextStartMergesWhatTheKilledGameSaved) {
         std::int32_t saved = inFile;
         {
             const LockHolder other;
-            int report[2];
-            ASSERT_EQ(pipe(report), 0);
-            const pid_t child = StartGame("killed.log", [&] {
-                close(report[0]);
-                SaveRecordsUntilKilled(inFile + 1, report[1]);
-            });
-            ASSERT_GE(child, 0);
-            close(report[1]);
-            ASSERT_EQ(read(report[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
-            usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            saved = inFile;
-            for (std::int32_t n = 0; read(report[0], &n, sizeof n) == sizeof n;) saved = n;
-            close(report[0]);
+            saved = KillWhileSaving(inFile, delayMicroseconds(random));
+            ASSERT_FALSE(HasFailure()) << "kill " << k;
             for (const std::string& name : LeftBeside()) {
                 temporaryLeft += name.ends_with(".tmp");
                 waitingMerged += !name.ends_with(".tmp");
